@@ -1,0 +1,70 @@
+// CheckTest: this task's judgment of one prepared test.
+#include "checker/Checker.h"
+#include "framework/Framework.h"
+
+namespace {
+
+// The numbers an answer can hold. Expected numbers outside this range are
+// test data the checker cannot mark; they are ignored.
+constexpr int32_t LowestValue = 1;
+constexpr int32_t HighestValue = 40;
+
+// Used[v] (v in 1..40): v is expected and not yet given. Entry 0 is unused.
+struct Marks {
+    bool Used[HighestValue + 1];
+};
+
+bool InAnswerRange(int32_t v) { return v >= LowestValue && v <= HighestValue; }
+
+// Marks AnswerCount numbers of the expected output. Errors stay pending.
+void MarkExpected(Marks &marks, int32_t answerCount) {
+    for (int32_t i = 1; i <= answerCount; ++i) {
+        int32_t v = ReadInt(ExpFile);
+        if (InAnswerRange(v)) marks.Used[v] = true;
+        // From here on every read would consume nothing and yield 0.
+        if (IoError != 0 || TextEnded(ExpFile)) break;
+    }
+}
+
+enum PassResult { PassGiven, PassFormatError, PassWrong };
+
+// One pass of the judgment: the next number of the contestant's first line.
+PassResult JudgePass(Marks &marks) {
+    bool hasNumber = !AtLineEnd(OutFile);
+    int32_t v = hasNumber ? ReadInt(OutFile) : 0;
+    if (TakeIoError() != 0) return PassFormatError;
+    if (!hasNumber || !InAnswerRange(v) || !marks.Used[v]) return PassWrong;
+    marks.Used[v] = false;
+    return PassGiven;
+}
+
+}  // namespace
+
+void CheckTest() {
+    int32_t valueCount = ReadInt(InpFile);
+    int32_t answerCount = ReadInt(InpFile);
+    int32_t extraValue = ReadInt(InpFile);
+    SkipLine(InpFile);
+    CheckIo();
+    (void)valueCount;  // the answer's range; marking keeps to 1..40 whatever it says
+    (void)extraValue;
+
+    Marks marks{};
+    MarkExpected(marks, answerCount);
+    // A pass that succeeds clears an entry, so at most 40 passes succeed.
+    for (int32_t pass = 1; pass <= answerCount; ++pass) {
+        switch (JudgePass(marks)) {
+        case PassGiven: continue;
+        case PassFormatError: SetMessage(1, "HIBA: Output form\xE1tum hiba"); return;
+        case PassWrong: SetMessage(1, "HIBA: A megold\xE1s hib\xA0s"); return;
+        }
+    }
+    bool lineEnded = SeekLineEnd(OutFile);
+    CheckIo();
+    if (lineEnded) {
+        SetScore(1, 1);
+        SetMessage(1, "HELYES");
+    } else {
+        SetMessage(1, "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki");
+    }
+}

@@ -1,0 +1,71 @@
+// The grading framework: the run state of one checking run (the task record,
+// the test counters, the per-test names and files), start-up from the
+// program's own path and the contest file, preparing each test, recording
+// scores and messages, and writing the grade file. All of it is global,
+// starts zeroed and lives for the whole run; the checker reads it.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+#include "textfiles/TextFiles.h"
+
+constexpr int MaxRows = 5;
+constexpr int MaxTests = 20;
+
+// One task of the contest file. The tables are indexed row first, then test
+// (rows 1..MaxRows, tests 1..MaxTests); reach them only through the checked
+// accessors below, which stop the run with 201 outside those ranges.
+struct TaskRecord {
+    Float48 TimeLimit;  // seconds allowed for one test
+    int16_t Rows;       // score rows per test, as the contest file says
+    int16_t Tests;      // tests, as the contest file says
+    int16_t MaxScore[MaxRows][MaxTests];  // stored only
+    int16_t Score[MaxRows][MaxTests];
+    MessageText Msg[MaxRows][MaxTests];
+    int32_t Time[MaxTests];  // recorded run time in ticks; -1 until a time file is read
+};
+
+extern TaskRecord Task;
+extern int16_t NumTests;   // tests the checker runs: Task.Tests of the matching section
+extern int16_t CurTest;    // 0 before the first test, then 1, 2, ...
+extern ShortText TestDir;  // directory of the program file, ending with its separator
+extern ShortText TaskName; // upper-cased base name; then the matching section's name line
+extern ShortText TestSuffix;
+extern ShortText InpName, ExpName, OutName, TimeName;
+extern TextFile InpFile;   // test input, in the test directory
+extern TextFile ExpFile;   // expected output, in the test directory
+extern TextFile OutFile;   // contestant's output, in the current directory
+extern RecordFile TimeFile; // contestant's time file, in the current directory
+
+// The suffix character of test 1..20: "1".."9", then "a".."k".
+unsigned char TestChar(int test, std::source_location at = std::source_location::current());
+
+// Checked table entries; a run error names the caller's line.
+using Here = std::source_location;
+int16_t &MaxScoreAt(TaskRecord &task, int row, int test, Here at = Here::current());
+int16_t &ScoreAt(TaskRecord &task, int row, int test, Here at = Here::current());
+MessageText &MsgAt(TaskRecord &task, int row, int test, Here at = Here::current());
+int32_t &TimeAt(TaskRecord &task, int test, Here at = Here::current());
+
+// Start-up: splits the program path, loads the task's section of the contest
+// file and probes the contestant's program file. Returns with CurTest 0 and
+// no error pending; ends the run itself with status 1 when the contest file
+// cannot be opened, and through Finish when the program file is missing.
+void Init();
+
+// Closes the current test's four files; no error is pending afterwards.
+void CloseTestFiles();
+
+// Closes the previous test's files, moves CurTest on and prepares that test.
+// True: InpFile, ExpFile and OutFile are open at their first byte. False: the
+// test's message is recorded and it must not be judged.
+bool NextTest();
+
+// Records a score or a message in a row of the current test.
+void SetScore(int16_t row, int16_t value);
+void SetMessage(int16_t row, const ShortText &text);
+void SetMessage(int16_t row, const char *literal);
+
+// Closes the last test's files, writes the grade file and ends the run with 0.
+[[noreturn]] void Finish();

@@ -1,0 +1,69 @@
+// Recording results, and the grade file that ends a run.
+#include "framework/Framework.h"
+
+namespace {
+
+// Block 1: a line per row, each score right-aligned in 3 bytes.
+void WriteScores(TextFile &grade) {
+    for (int row = 1; row <= Task.Rows; ++row) {
+        for (int test = 1; test <= NumTests; ++test) {
+            WriteInt(grade, ScoreAt(Task, row, test), 3);
+            CheckIo();
+        }
+        WriteLineEnd(grade);
+        CheckIo();
+    }
+}
+
+// Block 2: a line per test and row, "tt.r " and the message.
+void WriteMessages(TextFile &grade) {
+    for (int test = 1; test <= NumTests; ++test) {
+        for (int row = 1; row <= Task.Rows; ++row) {
+            WriteInt(grade, test, 2);
+            WriteChar(grade, '.');
+            WriteInt(grade, row, 1);
+            WriteChar(grade, ' ');
+            WriteText(grade, MsgAt(Task, row, test));
+            WriteLineEnd(grade);
+            CheckIo();
+        }
+    }
+}
+
+// Block 3: one line of the recorded times, each followed by a blank.
+void WriteTimes(TextFile &grade) {
+    for (int test = 1; test <= NumTests; ++test) {
+        WriteInt(grade, TimeAt(Task, test));
+        WriteChar(grade, ' ');
+        CheckIo();
+    }
+    WriteLineEnd(grade);
+    CheckIo();
+}
+
+void WriteGrade() {
+    static TextFile grade;
+    ShortText name = TaskName;
+    AppendText(name, ".grd");
+    OpenWrite(grade, name);
+    CheckIo();
+    WriteScores(grade);
+    WriteMessages(grade);
+    WriteTimes(grade);
+    CloseFile(grade);
+    CheckIo();
+}
+
+}  // namespace
+
+void SetScore(int16_t row, int16_t value) { ScoreAt(Task, row, CurTest) = value; }
+
+void SetMessage(int16_t row, const ShortText &text) { StoreMessage(MsgAt(Task, row, CurTest), text); }
+
+void SetMessage(int16_t row, const char *literal) { SetMessage(row, TextOf(literal)); }
+
+void Finish() {
+    if (CurTest == NumTests) CloseTestFiles();
+    WriteGrade();
+    EndRun(0);
+}

@@ -1,0 +1,128 @@
+// Init: the program's own path, the contest file and the program file probe.
+#include "framework/Framework.h"
+#include "framework/RangeChecks.h"
+
+namespace {
+
+constexpr int PathLimit = 255;
+constexpr int ExtensionLength = 4;  // ".exe" and the like
+
+// Scratch for the sections of other tasks, read with the same checks.
+TaskRecord OtherTask;
+
+ShortText UpperCased(ShortText text) {
+    for (int i = 0; i < text.Length; ++i)
+        if (text.Bytes[i] >= 'a' && text.Bytes[i] <= 'z') text.Bytes[i] = static_cast<unsigned char>(text.Bytes[i] - 'a' + 'A');
+    return text;
+}
+
+ShortText Slice(const char *bytes, int from, int to) {
+    ShortText text{};
+    for (int i = from; i < to; ++i) text.Bytes[text.Length++] = static_cast<unsigned char>(bytes[i]);
+    return text;
+}
+
+// TestDir: the program path up to its last separator, that included.
+// TaskName: the rest less its extension, upper-cased.
+void SplitProgramPath() {
+    char path[PathLimit];
+    int length = PlatformOwnPath(path, PathLimit);
+    int split = 0;
+    for (int i = 0; i < length; ++i)
+        if (path[i] == PlatformSeparator[0]) split = i + 1;
+    TestDir = Slice(path, 0, split);
+    TaskName = length - split > ExtensionLength ? UpperCased(Slice(path, split, length - ExtensionLength)) : ShortText{};
+}
+
+// One row of maximum scores, its numbers possibly running over several
+// lines, then the rest of its last line.
+void ReadScoreRow(TextFile &contest, TaskRecord &task, int row) {
+    for (int test = 1; test <= task.Tests; ++test) {
+        int16_t maxScore = To16(ReadInt(contest));
+        MaxScoreAt(task, row, test) = maxScore;
+        ScoreAt(task, row, test) = 0;
+        MsgAt(task, row, test) = MessageText{};
+        TimeAt(task, test) = -1;
+        CheckIo();
+    }
+    SkipLine(contest);
+    CheckIo();
+}
+
+int16_t ReadShortLine(TextFile &contest, Here at = Here::current()) {
+    int16_t value = To16(ReadInt(contest), at);
+    SkipLine(contest);
+    CheckIo(at);
+    return value;
+}
+
+// One section; it is the task's when its upper-cased name line equals the
+// current TaskName, which then takes the name line as written.
+void ReadSection(TextFile &contest) {
+    ShortText nameLine = ReadLine(contest, PathLimit);
+    SkipLine(contest);
+    CheckIo();
+    bool ours = TextsEqual(UpperCased(nameLine), TaskName);
+    TaskRecord &task = ours ? Task : OtherTask;
+    if (ours) TaskName = nameLine;
+    task.TimeLimit = StoreFloat48(ReadReal(contest));
+    SkipLine(contest);
+    CheckIo();
+    task.Tests = ReadShortLine(contest);
+    task.Rows = ReadShortLine(contest);
+    if (ours) NumTests = Task.Tests;
+    for (int row = 1; row <= task.Rows; ++row) ReadScoreRow(contest, task, row);
+}
+
+void ReadContestFile(TextFile &contest) {
+    int32_t sections = ReadInt(contest);
+    SkipLine(contest);
+    CheckIo();
+    for (int32_t section = 1; section <= sections; ++section) {
+        // Past the end of the text every section reads as the same empty
+        // one, so reading one more of them is as good as reading them all.
+        bool ended = TextEnded(contest);
+        ReadSection(contest);
+        if (ended) break;
+    }
+}
+
+void LoadContestFile() {
+    static TextFile contest;
+    ShortText name = TestDir;
+    AppendText(name, "verseny.dat");
+    OpenRead(contest, name);
+    if (TakeIoError() != 0) {
+        WriteText(StdOut, "verseny.dat file does not exist");
+        WriteLineEnd(StdOut);
+        CheckIo();
+        EndRun(1);
+    }
+    ReadContestFile(contest);
+    CloseFile(contest);
+    CheckIo();
+}
+
+// The contestant's program file must be there and writable; it is not read.
+void ProbeProgramFile() {
+    RecordFile program{};
+    ShortText name = TaskName;
+    AppendText(name, ".exe");
+    OpenRecords(program, name, 128);
+    if (TakeIoError() != 0) {
+        // CurTest is still 0 here, so the message goes straight into the table.
+        StoreMessage(MsgAt(Task, 1, 1), "HIBA: nincs EXE \xE1llom\xE1ny!");
+        Finish();
+    }
+    CloseFile(program);
+    CheckIo();
+}
+
+}  // namespace
+
+void Init() {
+    SplitProgramPath();
+    LoadContestFile();
+    ProbeProgramFile();
+    CurTest = 0;
+}

@@ -1,0 +1,106 @@
+// NextTest: closing the previous test's files and preparing the next test.
+#include "framework/Framework.h"
+#include "framework/RangeChecks.h"
+
+namespace {
+
+// TestDir + separator + TaskName + stem + suffix: the test directory's files.
+ShortText TestDirectoryName(const char *stem) {
+    ShortText name = TestDir;
+    AppendText(name, PlatformSeparator);
+    AppendText(name, TaskName);
+    AppendText(name, stem);
+    AppendText(name, TestSuffix);
+    return name;
+}
+
+// TaskName + stem + suffix: the contestant's files, in the current directory.
+ShortText CurrentDirectoryName(const char *stem) {
+    ShortText name = TaskName;
+    AppendText(name, stem);
+    AppendText(name, TestSuffix);
+    return name;
+}
+
+void ComposeNames() {
+    unsigned char suffix = TestChar(CurTest);
+    TestSuffix = ShortText{};
+    TestSuffix.Bytes[TestSuffix.Length++] = suffix;
+    InpName = TestDirectoryName(".be");
+    ExpName = TestDirectoryName(".ki");
+    OutName = CurrentDirectoryName(".ki");
+    TimeName = CurrentDirectoryName(".st");
+}
+
+// A fault of the test material: a console line, then the test's message.
+void ReportMaterialFault(const char *consoleLine, const char *message) {
+    WriteText(StdOut, consoleLine);
+    WriteLineEnd(StdOut);
+    CheckIo();
+    StoreMessage(MsgAt(Task, 1, CurTest), message);
+}
+
+int32_t LittleEndian32(const unsigned char bytes[4]) {
+    return static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                                uint32_t{bytes[3]} << 24);
+}
+
+// The run takes ticks x 5 / 91 seconds: the product is exact, the division
+// rounds to nearest in extended precision.
+bool WithinTimeLimit(int32_t ticks) {
+    long double seconds = static_cast<long double>(int64_t{ticks} * 5) / 91.0L;
+    return seconds <= LoadFloat48(Task.TimeLimit);
+}
+
+bool PrepareTest() {
+    ComposeNames();
+    OpenRecords(TimeFile, TimeName, 4);
+    if (TakeIoError() != 0) {
+        ReportMaterialFault("Gradkit error: Time file not found", "TEST ERROR: Time file not found");
+        return false;
+    }
+    unsigned char ticks[4], aux[4];
+    ReadRecord(TimeFile, ticks);
+    ReadRecord(TimeFile, aux);
+    CheckIo();
+    TimeAt(Task, CurTest) = LittleEndian32(aux) < 0 ? 999 : LittleEndian32(ticks);
+    if (!WithinTimeLimit(LittleEndian32(ticks))) {
+        StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s");
+        return false;
+    }
+    OpenRead(OutFile, OutName);
+    if (TakeIoError() != 0) {
+        StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Nincs output \xE1llom\xE1ny");
+        return false;
+    }
+    OpenRead(InpFile, InpName);
+    if (TakeIoError() != 0) {
+        ReportMaterialFault("Gradkit error:Test input not found", "TEST ERROR: Test input not found");
+        return false;
+    }
+    OpenRead(ExpFile, ExpName);
+    if (TakeIoError() != 0) {
+        ReportMaterialFault("Gradkit error:Test outpout not found", "TEST ERROR: Test output not found");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CloseTestFiles() {
+    CloseFile(TimeFile);
+    TakeIoError();
+    CloseFile(OutFile);
+    TakeIoError();
+    CloseFile(InpFile);
+    TakeIoError();
+    CloseFile(ExpFile);
+    TakeIoError();
+}
+
+bool NextTest() {
+    if (CurTest > 0) CloseTestFiles();
+    CurTest = Add16(CurTest, 1);
+    return PrepareTest();
+}

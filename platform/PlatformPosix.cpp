@@ -1,0 +1,214 @@
+// The host layer on POSIX systems (Linux first).
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/auxv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void (*InterruptHandler)() = nullptr;
+
+void OnSignal(int) {
+    if (InterruptHandler != nullptr) InterruptHandler();
+    _exit(255);
+}
+
+// The failure number of a host error, by the table in the README.
+int FailureOf(int error) {
+    switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE: case ENFILE: return 4;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY:
+    case EISDIR: case ENXIO: case ENODEV: return 5;
+    case ENOSPC: case EDQUOT: case EFBIG: return 101;
+    case EIO: return 162;
+    default: return PlatformOtherFailure;
+    }
+}
+
+bool NobodyMayWrite(const struct stat &info) { return (info.st_mode & 0222) == 0; }
+
+// Refuses what the checker never opens: anything but a regular file, and for
+// writing a file that nobody may write (even when the superuser could).
+int Refusal(const struct stat &info, PlatformOpenMode mode) {
+    if (!S_ISREG(info.st_mode)) return 5;
+    if (mode != OpenExistingForReading && NobodyMayWrite(info)) return 5;
+    return 0;
+}
+
+int OpenFlags(PlatformOpenMode mode) {
+    // O_NONBLOCK: a FIFO in place of a file must not make open wait.
+    const int always = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    switch (mode) {
+    case OpenExistingForReading: return O_RDONLY | always;
+    case OpenExistingForUpdate: return O_RDWR | always;
+    case CreateForWriting: return O_WRONLY | O_CREAT | always;
+    }
+    return O_RDONLY | always;
+}
+
+// Opens exactly this name. The check before open keeps devices and FIFOs
+// from being opened at all; the check after it closes the race with a
+// file swapped in between.
+int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    struct stat info;
+    if (stat(name, &info) == 0) {
+        if (int refused = Refusal(info, mode)) return refused;
+    } else if (mode != CreateForWriting || errno != ENOENT) {
+        return FailureOf(errno);
+    }
+    int fd = open(name, OpenFlags(mode), 0666);
+    if (fd < 0) return FailureOf(errno);
+    int failure = 0;
+    if (fstat(fd, &info) != 0) failure = FailureOf(errno);
+    else failure = Refusal(info, mode);
+    // Emptied only now, so that a refused file keeps its bytes.
+    if (failure == 0 && mode == CreateForWriting && ftruncate(fd, 0) != 0) failure = FailureOf(errno);
+    if (failure == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = FailureOf(errno);
+    if (failure != 0) {
+        close(fd);
+        return failure;
+    }
+    *handle = fd;
+    return 0;
+}
+
+// Length of the directory part of name, its last separator included.
+int DirectoryLength(const char *name) {
+    const char *last = strrchr(name, '/');
+    return last == nullptr ? 0 : static_cast<int>(last - name) + 1;
+}
+
+// A missing file reports 2 only when its directory exists; otherwise 3.
+int MissingFileFailure(const char *name) {
+    int length = DirectoryLength(name);
+    if (length == 0) return 2;
+    char directory[PATH_MAX];
+    if (length >= static_cast<int>(sizeof directory)) return 3;
+    memcpy(directory, name, length);
+    directory[length] = '\0';
+    struct stat info;
+    return stat(directory, &info) == 0 && S_ISDIR(info.st_mode) ? 2 : 3;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringAsciiCase(const char *a, const char *b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (AsciiUpper(*a) != AsciiUpper(*b)) return false;
+    return *a == *b;
+}
+
+// Finds the entry of name's directory whose name equals name's last part
+// ignoring ASCII letter case, the lowest in byte order where there are
+// several, and writes its path into found. False when there is none.
+bool FindIgnoringCase(const char *name, char *found, int capacity) {
+    int directoryLength = DirectoryLength(name);
+    const char *lastPart = name + directoryLength;
+    if (*lastPart == '\0' || directoryLength >= capacity) return false;
+    memcpy(found, name, directoryLength);
+    found[directoryLength] = '\0';
+    DIR *directory = opendir(directoryLength == 0 ? "." : found);
+    if (directory == nullptr) return false;
+    char best[NAME_MAX + 1] = "";
+    while (const struct dirent *entry = readdir(directory)) {
+        if (!EqualIgnoringAsciiCase(entry->d_name, lastPart)) continue;
+        if (best[0] == '\0' || strcmp(entry->d_name, best) < 0) {
+            strncpy(best, entry->d_name, NAME_MAX);
+            best[NAME_MAX] = '\0';
+        }
+    }
+    closedir(directory);
+    if (best[0] == '\0' || directoryLength + strlen(best) >= static_cast<size_t>(capacity)) return false;
+    strcpy(found + directoryLength, best);
+    return true;
+}
+
+}  // namespace
+
+void PlatformStart(void (*onInterrupt)()) {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    InterruptHandler = onInterrupt;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+static void MaskInterrupt(int how) {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(how, &interrupt, nullptr);
+}
+
+void PlatformHoldInterrupt() { MaskInterrupt(SIG_BLOCK); }
+
+void PlatformReleaseInterrupt() { MaskInterrupt(SIG_UNBLOCK); }
+
+int PlatformOwnPath(char *path, int capacity) {
+    const char *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
+    if (started != nullptr) {
+        int length = 0;
+        while (length < capacity && started[length] != '\0') {
+            path[length] = started[length];
+            ++length;
+        }
+        return length;
+    }
+    ssize_t length = readlink("/proc/self/exe", path, capacity);
+    return length < 0 ? 0 : static_cast<int>(length);
+}
+
+int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    int failure = OpenExact(name, mode, handle);
+    if (failure != 2) return failure;
+    failure = MissingFileFailure(name);
+    if (failure != 2 || mode == CreateForWriting) return failure;
+    char found[PATH_MAX];
+    if (!FindIgnoringCase(name, found, sizeof found)) return 2;
+    return OpenExact(found, mode, handle);
+}
+
+int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got) {
+    for (;;) {
+        ssize_t count = read(handle, buffer, capacity);
+        if (count >= 0) {
+            *got = static_cast<int>(count);
+            return 0;
+        }
+        if (errno != EINTR) {
+            *got = 0;
+            return FailureOf(errno);
+        }
+    }
+}
+
+int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) {
+    while (count > 0) {
+        ssize_t stored = write(handle, bytes, count);
+        if (stored < 0 && errno == EINTR) continue;
+        if (stored < 0) return FailureOf(errno);
+        if (stored == 0) return 101;
+        bytes += stored;
+        count -= static_cast<int>(stored);
+    }
+    return 0;
+}
+
+int PlatformClose(PlatformHandle handle) {
+    if (close(handle) == 0 || errno == EINTR) return 0;
+    return FailureOf(errno);
+}
+
+void PlatformExit(int status) { _exit(status); }

@@ -1,0 +1,38 @@
+// The integer syntax of number tokens.
+#include "textfiles/TextInput.h"
+
+namespace {
+
+int DigitValue(unsigned char c, int base) {
+    int value = c >= '0' && c <= '9' ? c - '0'
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : 99;
+    return value < base ? value : -1;
+}
+
+}  // namespace
+
+bool ParseInteger(const unsigned char *bytes, int length, int32_t *value) {
+    int at = 0;
+    bool negative = false;
+    if (at < length && (bytes[at] == '+' || bytes[at] == '-')) negative = bytes[at++] == '-';
+    int base = 10;
+    if (at < length && bytes[at] == '$') {
+        base = 16;
+        ++at;
+    }
+    if (at == length) return false;
+    // Decimal: the magnitude of a 32-bit signed value; hexadecimal: any 32 bits.
+    uint32_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+    uint32_t magnitude = 0;
+    for (; at < length; ++at) {
+        int digit = DigitValue(bytes[at], base);
+        if (digit < 0) return false;
+        if (magnitude > (limit - static_cast<uint32_t>(digit)) / static_cast<uint32_t>(base)) return false;
+        magnitude = magnitude * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+    }
+    // The bits read as two's complement; a minus sign negates them.
+    *value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    return true;
+}

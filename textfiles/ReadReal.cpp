@@ -1,0 +1,74 @@
+// ReadReal: the next real token, with a 64-bit significand.
+#include "textfiles/TextInput.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int RealTokenLimit = 64;
+constexpr int32_t ExponentLimit = 4998;
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// A real token taken apart: its digits (before and after the point, as one
+// integer), how many of them followed the point, the exponent and the sign.
+struct RealParts {
+    char Digits[RealTokenLimit + 1];
+    int DigitCount;
+    int FractionDigits;
+    int32_t Exponent;
+    bool Negative;
+};
+
+// Real syntax: [sign] digits [. digits] [E exponent], where a digit or the
+// point must come before the exponent. False for anything else.
+bool SplitReal(const Token &token, RealParts &parts) {
+    const unsigned char *bytes = token.Bytes;
+    int length = token.Length, at = 0;
+    parts = RealParts{};
+    if (at < length && (bytes[at] == '+' || bytes[at] == '-')) parts.Negative = bytes[at++] == '-';
+    bool mantissaSeen = false;
+    for (; at < length && IsDigit(bytes[at]); ++at, mantissaSeen = true) parts.Digits[parts.DigitCount++] = static_cast<char>(bytes[at]);
+    if (at < length && bytes[at] == '.') {
+        mantissaSeen = true;
+        for (++at; at < length && IsDigit(bytes[at]); ++at, ++parts.FractionDigits)
+            parts.Digits[parts.DigitCount++] = static_cast<char>(bytes[at]);
+    }
+    if (!mantissaSeen) return false;
+    if (at == length) return true;
+    if (bytes[at] != 'E' && bytes[at] != 'e') return false;
+    ++at;
+    return ParseInteger(bytes + at, length - at, &parts.Exponent) && parts.Exponent >= -ExponentLimit &&
+           parts.Exponent <= ExponentLimit;
+}
+
+// digits x 10^(exponent - fraction digits), rounded to nearest by the C
+// library; false when the magnitude is too large for long double.
+bool ValueOf(const RealParts &parts, long double *value) {
+    if (parts.DigitCount == 0) {
+        *value = 0.0L;
+        return true;
+    }
+    char decimal[RealTokenLimit + 16];
+    snprintf(decimal, sizeof decimal, "%se%d", parts.Digits, static_cast<int>(parts.Exponent - parts.FractionDigits));
+    long double magnitude = strtold(decimal, nullptr);
+    if (std::isinf(magnitude)) return false;
+    *value = parts.Negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
+long double ReadReal(TextFile &file) {
+    if (!ReadyForReading(file)) return 0.0L;
+    Token token;
+    GatherToken(file, token, RealTokenLimit);
+    if (token.Length == 0) return 0.0L;
+    RealParts parts;
+    long double value = 0.0L;
+    if (SplitReal(token, parts) && ValueOf(parts, &value)) return value;
+    if (IoError == 0) SetIoError(106);
+    return 0.0L;
+}

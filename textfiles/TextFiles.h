@@ -1,0 +1,175 @@
+// The text and record file layer. It owns every file access of the checker:
+// opening and closing text files and record files, reading numbers, lines and
+// line ends, writing right-aligned fields, the one pending I/O error code
+// (IoError) that all of them share, the checked step, and the two ways a run
+// ends (EndRun, RunError). It knows nothing of tasks, tests or grades.
+//
+// Bytes in text: CR (0x0D) ends a line, an LF right after a CR belongs to that
+// line end; 0x1A, like the physical end, ends the readable text and is never
+// consumed; a blank is any byte 0x00..0x20 except 0x1A; 0x21..0xFF are token
+// bytes.
+#pragma once
+
+#include <cfloat>
+#include <cstdint>
+#include <source_location>
+
+#include "platform/Platform.h"
+
+static_assert(LDBL_MANT_DIG == 64,
+              "the checker needs long double to be the 80-bit extended format (64-bit significand)");
+
+// ---- Texts -------------------------------------------------------------
+
+// A byte string of at most 255 bytes. Assigning keeps the first bytes that
+// fit; joining keeps the first 255 bytes of the joined text.
+struct ShortText {
+    uint8_t Length;
+    unsigned char Bytes[255];
+};
+
+// A message of the results table: the same, with a declared maximum of 80.
+struct MessageText {
+    uint8_t Length;
+    unsigned char Bytes[80];
+};
+
+ShortText TextOf(const char *literal);
+void AppendText(ShortText &text, const ShortText &tail);
+void AppendText(ShortText &text, const char *literal);
+bool TextsEqual(const ShortText &a, const ShortText &b);
+// Stores the first 80 bytes of text.
+void StoreMessage(MessageText &message, const ShortText &text);
+void StoreMessage(MessageText &message, const char *literal);
+
+// ---- The pending error code ---------------------------------------------
+
+// 0, or the number of the last failure since it was last taken. While it is
+// nonzero every text read and write does nothing, on every file.
+extern uint16_t IoError;
+
+// Returns IoError and sets it back to 0.
+uint16_t TakeIoError();
+
+// Ends a checked step: stops the run with RunError(IoError) when an error is
+// pending. The location reported is the caller's.
+void CheckIo(std::source_location at = std::source_location::current());
+
+// ---- Files ---------------------------------------------------------------
+
+// Bytes one text file holds for reading ahead or for collecting output.
+constexpr int TextBufferSize = 32768;
+
+// How many bytes a refill asks of the host, 1..TextBufferSize. Only tests
+// change it, to show that results do not depend on where blocks end.
+extern int TextReadBlock;
+
+enum TextFileMode : uint8_t { TextClosed, TextInput, TextOutput };
+
+// A text file with its buffer. A zeroed record is a closed file.
+// Input: Buffer[Next..Filled) is read but not consumed; HostEnded is set once
+// the host has reported the end. Output: Buffer[0..Next) is collected and not
+// yet handed to the host; HandOverLines hands it over at every line end.
+struct TextFile {
+    TextFileMode Mode;
+    bool HostEnded;
+    bool HandOverLines;
+    PlatformHandle Handle;
+    int Next;
+    int Filled;
+    unsigned char Buffer[TextBufferSize];
+};
+
+// A file read as records of RecordSize bytes. A zeroed record is closed.
+struct RecordFile {
+    bool Open;
+    uint16_t RecordSize;
+    PlatformHandle Handle;
+};
+
+// The process's standard output, open for writing for the whole run.
+extern TextFile StdOut;
+
+// Names: at most the first 79 bytes are used, and a NUL ends a name earlier.
+// Opening does not look at IoError: success leaves it as it was, failure
+// replaces it with 2, 3, 4 or 5 and leaves the file closed.
+void OpenRead(TextFile &file, const ShortText &name);
+void OpenWrite(TextFile &file, const ShortText &name);
+// Asks for read and write access, so a read-only file fails with 5.
+void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize);
+
+// Closing does not look at IoError. Output still collected is handed over
+// first. A file that is not open sets 103.
+void CloseFile(TextFile &file);
+void CloseFile(RecordFile &file);
+
+// ---- Reading text ----------------------------------------------------------
+// With an error pending these consume nothing and yield 0, 0.0, the empty
+// text or true; on a file not open for reading they set 104 likewise.
+
+// The next integer token: up to 32 token bytes after blanks and line ends.
+// An invalid token sets 106 and yields 0; no token yields 0 and no error.
+int32_t ReadInt(TextFile &file);
+// The next real token (up to 64 bytes), with a 64-bit significand.
+long double ReadReal(TextFile &file);
+// The bytes up to the next CR or the end of text, at most maxLength (1..255).
+ShortText ReadLine(TextFile &file, int maxLength);
+// Consumes up to and including the next line end.
+void SkipLine(TextFile &file);
+// True when the next byte is CR or the text has ended; consumes nothing.
+bool AtLineEnd(TextFile &file);
+// Consumes blanks other than CR, then tests as AtLineEnd does.
+bool SeekLineEnd(TextFile &file);
+// True when nothing is left to read: the next byte is 0x1A or the file has
+// ended. Consumes nothing, and needs the file open for reading.
+bool TextEnded(TextFile &file);
+
+// Reads the next record into destination (RecordSize bytes). Does not look
+// at IoError: 103 for a closed file, 100 when less than a record is left.
+void ReadRecord(RecordFile &file, unsigned char *destination);
+
+// ---- Writing text ------------------------------------------------------------
+// With an error pending these write nothing; on a file not open for writing
+// they set 105. A failure of the host shows at the hand-over: at a later
+// write, at a line end of standard output, or at CloseFile.
+
+// v in decimal, right-aligned in width bytes, never cut.
+void WriteInt(TextFile &file, int32_t v, int16_t width = 0);
+void WriteChar(TextFile &file, unsigned char c, int16_t width = 0);
+void WriteText(TextFile &file, const ShortText &text, int16_t width = 0);
+void WriteText(TextFile &file, const MessageText &text, int16_t width = 0);
+void WriteText(TextFile &file, const char *literal, int16_t width = 0);
+// CR LF.
+void WriteLineEnd(TextFile &file);
+
+// ---- The 48-bit real ---------------------------------------------------------
+
+// Sign, exponent and a 40-bit significand (a leading 1 and 39 stored bits).
+// Bytes[0] is the exponent biased by 129 (0 for zero); Bytes[1..5] hold the
+// 39 fraction bits, lowest first, and the sign in the top bit of Bytes[5].
+struct Float48 {
+    uint8_t Bytes[6];
+};
+
+// Rounds x to 40 significant bits (a first dropped bit of 1 rounds the
+// magnitude up); below 2^-128 gives 0, 2^127 or more stops the run with 205.
+Float48 StoreFloat48(long double x, std::source_location at = std::source_location::current());
+// Exact.
+long double LoadFloat48(const Float48 &value);
+
+// ---- Ending the run ------------------------------------------------------------
+
+// Once, first: binds standard output and routes the user's interrupt to
+// ending the run with status 255.
+void StartRun();
+
+// Hands over standard output and ends the process with the exit status.
+[[noreturn]] void EndRun(int status);
+
+// Hands over standard output, prints "Runtime error NNN at SSSS:OOOO." and a
+// line end, and ends the process with status code. SSSS numbers the source
+// file of the location and OOOO is its line (see the README).
+[[noreturn]] void RunError(int code, std::source_location at = std::source_location::current());
+
+// The number of a source file in run-time error locations.
+uint16_t SourceFileNumber(const char *path);

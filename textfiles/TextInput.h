@@ -1,0 +1,49 @@
+// Byte-level reading shared by the text read operations. Internal to the
+// text layer.
+#pragma once
+
+#include "textfiles/TextFiles.h"
+
+constexpr int EndOfText = -1;
+constexpr unsigned char CarriageReturn = 0x0D;
+constexpr unsigned char LineFeed = 0x0A;
+constexpr unsigned char TextEndByte = 0x1A;
+
+// Refills an exhausted buffer from the host and returns the next byte, or
+// EndOfText. A failed read sets IoError and also yields EndOfText.
+int RefillAndPeek(TextFile &file);
+
+// The next byte without consuming it: 0..255, or EndOfText at 0x1A, at the
+// end of the file, or after a failed read.
+inline int PeekByte(TextFile &file) {
+    if (file.Next == file.Filled) return RefillAndPeek(file);
+    unsigned char byte = file.Buffer[file.Next];
+    return byte == TextEndByte ? EndOfText : byte;
+}
+
+// Consumes the byte that PeekByte has just returned.
+inline void ConsumeByte(TextFile &file) { ++file.Next; }
+
+inline bool IsBlank(int byte) { return byte >= 0 && byte <= 0x20; }
+
+// The common start of every read: false, with 104 set for a file that is
+// not open for reading, when the read must yield its empty value.
+bool ReadyForReading(TextFile &file);
+
+// A number token: token bytes after skipped blanks, at most Capacity.
+struct Token {
+    int Length;
+    unsigned char Bytes[64];
+};
+
+// Skips blanks and gathers up to limit token bytes; the byte that ends the
+// token stays unread.
+void GatherToken(TextFile &file, Token &token, int limit);
+
+// Integer syntax: optional sign, then decimal digits or $ and hexadecimal
+// digits, the whole text. False for anything else, and for a value that
+// does not fit (decimal: 32-bit signed; hexadecimal: 32 bits).
+bool ParseInteger(const unsigned char *bytes, int length, int32_t *value);
+
+// Stores failure into IoError, replacing what is pending.
+void SetIoError(int failure);
