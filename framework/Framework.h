@@ -62,10 +62,11 @@ void CloseTestFiles();
 // test's message is recorded and it must not be judged.
 bool NextTest();
 
-// Records a score or a message in a row of the current test.
-void SetScore(int16_t row, int16_t value);
-void SetMessage(int16_t row, const ShortText &text);
-void SetMessage(int16_t row, const char *literal);
+// Records a score or a message in a row of the current test; a row outside
+// 1..5 or a CurTest outside 1..20 stops the run with 201 at the caller's line.
+void SetScore(int16_t row, int16_t value, Here at = Here::current());
+void SetMessage(int16_t row, const ShortText &text, Here at = Here::current());
+void SetMessage(int16_t row, const char *literal, Here at = Here::current());
 
 // Closes the last test's files, writes the grade file and ends the run with 0.
 [[noreturn]] void Finish();

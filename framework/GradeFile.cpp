@@ -56,11 +56,11 @@ void WriteGrade() {
 
 }  // namespace
 
-void SetScore(int16_t row, int16_t value) { ScoreAt(Task, row, CurTest) = value; }
+void SetScore(int16_t row, int16_t value, Here at) { ScoreAt(Task, row, CurTest, at) = value; }
 
-void SetMessage(int16_t row, const ShortText &text) { StoreMessage(MsgAt(Task, row, CurTest), text); }
+void SetMessage(int16_t row, const ShortText &text, Here at) { StoreMessage(MsgAt(Task, row, CurTest, at), text); }
 
-void SetMessage(int16_t row, const char *literal) { SetMessage(row, TextOf(literal)); }
+void SetMessage(int16_t row, const char *literal, Here at) { SetMessage(row, TextOf(literal), at); }
 
 void Finish() {
     if (CurTest == NumTests) CloseTestFiles();
