@@ -19,10 +19,11 @@ bool InAnswerRange(int32_t v) { return v >= LowestValue && v <= HighestValue; }
 // Marks AnswerCount numbers of the expected output. Errors stay pending.
 void MarkExpected(Marks &marks, int32_t answerCount) {
     for (int32_t i = 1; i <= answerCount; ++i) {
+        // With an error pending or the text ended, every further read would
+        // consume nothing and yield 0, which marks nothing.
+        if (i > 1 && (IoError != 0 || TextEnded(ExpFile))) break;
         int32_t v = ReadInt(ExpFile);
         if (InAnswerRange(v)) marks.Used[v] = true;
-        // From here on every read would consume nothing and yield 0.
-        if (IoError != 0 || TextEnded(ExpFile)) break;
     }
 }
 

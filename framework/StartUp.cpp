@@ -75,16 +75,8 @@ void ReadSection(TextFile &contest) {
 }
 
 void ReadContestFile(TextFile &contest) {
-    int32_t sections = ReadInt(contest);
-    SkipLine(contest);
-    CheckIo();
-    for (int32_t section = 1; section <= sections; ++section) {
-        // Past the end of the text every section reads as the same empty
-        // one, so reading one more of them is as good as reading them all.
-        bool ended = TextEnded(contest);
-        ReadSection(contest);
-        if (ended) break;
-    }
+    int16_t sections = ReadShortLine(contest);
+    for (int section = 1; section <= sections; ++section) ReadSection(contest);
 }
 
 void LoadContestFile() {

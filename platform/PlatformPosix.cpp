@@ -33,6 +33,18 @@ int FailureOf(int error) {
     }
 }
 
+// An open fails for one of four reasons only. Creating meets "no such file"
+// only where a directory is missing; a name that cannot be resolved counts as
+// missing for reading and as refused for creating; anything else unlisted is
+// access denied.
+int OpenFailureOf(int error, PlatformOpenMode mode) {
+    bool creating = mode == CreateForWriting;
+    if (error == ENOENT && creating) return 3;
+    if (error == ELOOP || error == ENAMETOOLONG) return creating ? 5 : 2;
+    int failure = FailureOf(error);
+    return failure == 2 || failure == 3 || failure == 4 ? failure : 5;
+}
+
 bool NobodyMayWrite(const struct stat &info) { return (info.st_mode & 0222) == 0; }
 
 // Refuses what the checker never opens: anything but a regular file, and for
@@ -59,19 +71,22 @@ int OpenFlags(PlatformOpenMode mode) {
 // file swapped in between.
 int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
     struct stat info;
-    if (stat(name, &info) == 0) {
+    bool existed = stat(name, &info) == 0;
+    if (existed) {
         if (int refused = Refusal(info, mode)) return refused;
     } else if (mode != CreateForWriting || errno != ENOENT) {
-        return FailureOf(errno);
+        return OpenFailureOf(errno, mode);
     }
     int fd = open(name, OpenFlags(mode), 0666);
-    if (fd < 0) return FailureOf(errno);
+    if (fd < 0) return OpenFailureOf(errno, mode);
     int failure = 0;
-    if (fstat(fd, &info) != 0) failure = FailureOf(errno);
-    else failure = Refusal(info, mode);
+    if (fstat(fd, &info) != 0) failure = OpenFailureOf(errno, mode);
+    // A file this open has just created is ours, whatever the umask left of
+    // its write bits.
+    else if (existed || !S_ISREG(info.st_mode)) failure = Refusal(info, mode);
     // Emptied only now, so that a refused file keeps its bytes.
-    if (failure == 0 && mode == CreateForWriting && ftruncate(fd, 0) != 0) failure = FailureOf(errno);
-    if (failure == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = FailureOf(errno);
+    if (failure == 0 && mode == CreateForWriting && ftruncate(fd, 0) != 0) failure = OpenFailureOf(errno, mode);
+    if (failure == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = OpenFailureOf(errno, mode);
     if (failure != 0) {
         close(fd);
         return failure;
@@ -120,10 +135,9 @@ bool FindIgnoringCase(const char *name, char *found, int capacity) {
     char best[NAME_MAX + 1] = "";
     while (const struct dirent *entry = readdir(directory)) {
         if (!EqualIgnoringAsciiCase(entry->d_name, lastPart)) continue;
-        if (best[0] == '\0' || strcmp(entry->d_name, best) < 0) {
-            strncpy(best, entry->d_name, NAME_MAX);
-            best[NAME_MAX] = '\0';
-        }
+        size_t length = strlen(entry->d_name);
+        if (length <= NAME_MAX && (best[0] == '\0' || strcmp(entry->d_name, best) < 0))
+            memcpy(best, entry->d_name, length + 1);
     }
     closedir(directory);
     if (best[0] == '\0' || directoryLength + strlen(best) >= static_cast<size_t>(capacity)) return false;
@@ -133,7 +147,22 @@ bool FindIgnoringCase(const char *name, char *found, int capacity) {
 
 }  // namespace
 
+// A descriptor 0..2 that the caller left closed would be taken by the first
+// file opened, and console lines would land in it: /dev/null takes the place
+// instead, read-only, so that writing a console line fails as it should.
+static void KeepStandardDescriptorsTaken() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+}
+
 void PlatformStart(void (*onInterrupt)()) {
+    KeepStandardDescriptorsTaken();
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
     InterruptHandler = onInterrupt;

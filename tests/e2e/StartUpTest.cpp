@@ -1,0 +1,234 @@
+// Start-up and the grade file, end to end: the program's own path, the
+// contest file, the probe of the contestant's program file, and the bytes of
+// the grade file that the run leaves (or the old one it leaves alone).
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/Fixture.h"
+#include "support/Sandbox.h"
+
+namespace {
+
+const std::string NoExe = "HIBA: nincs EXE \xE1llom\xE1ny!";
+const std::string NoTimeFile = "Gradkit error: Time file not found\r\n";
+const std::string OldGrade = CrLf({"an earlier run's grade file", "  7  7  7  7  7  7  7  7  7  7  7  7"});
+
+std::string Repeated(const std::string &text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+Entry Contest(const std::vector<std::string> &lines) { return {Side::Tests, "verseny.dat", CrLf(lines)}; }
+Entry InWork(const std::string &name, const std::string &bytes = "") { return {Side::Work, name, bytes}; }
+Entry InTests(const std::string &name, const std::string &bytes) { return {Side::Tests, name, bytes}; }
+
+// Test 1 of task ABC, ready and answered correctly in 18 ticks.
+const std::vector<Entry> AbcTest1 = {InTests("ABC.be1", CrLf({"5 3 0"})), InTests("ABC.ki1", CrLf({"1 2 3"})),
+                                     InWork("ABC.st1", TimeFile(18)), InWork("ABC.ki1", CrLf({"3 1 2"}))};
+const std::string AbcTest1Judged = CrLf({"  1", " 1.1 HELYES", "18 "});
+
+std::vector<Entry> With(std::vector<Entry> entries, const std::vector<Entry> &more) {
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+}
+
+struct StartUpCase {
+    const char *Name;
+    std::string Program = "ABC.exe";  // the checker's name in the test directory
+    bool Link = false;                // placed as a symbolic link rather than a copy
+    std::string InvokedAs = "";       // path it is started through; empty: its full path
+    std::vector<Entry> Files;
+    std::string Out = "";             // standard output, before any run-time error line
+    int RunError = 0;                 // the run-time error that ends the run, or 0
+    int Exit = 0;                     // exit status when no run-time error ends the run
+    std::string GradeName = "ABC.grd";
+    std::optional<std::string> Grade = std::nullopt;  // none: the old grade file stays
+    Kind OldGradeKind = Kind::File;   // how the old grade file under GradeName is left
+};
+
+const std::vector<Entry> AbcOneTest = With({Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")}, AbcTest1);
+
+const StartUpCase Cases[] = {
+    // The program's own path.
+    {.Name = "CopiedProgram", .Files = AbcOneTest, .Grade = AbcTest1Judged},
+    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTest, .Grade = AbcTest1Judged},
+    {.Name = "RelativeProgramPath", .InvokedAs = "../tests/ABC.exe", .Files = AbcOneTest, .Grade = AbcTest1Judged},
+    {.Name = "LowerCaseProgramName", .Program = "abc.exe", .Files = AbcOneTest, .Grade = AbcTest1Judged},
+    {.Name = "LastFourBytesDropped",
+     .Program = "ABCDE",
+     .Files = {Contest({"1", "A", "1", "1", "1", "5"})},
+     .GradeName = "A.grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    // A base name of four bytes leaves the task name empty, which the empty
+    // name line of the second section matches; the probe looks for ".exe".
+    {.Name = "FourByteBaseName",
+     .Program = "A.ex",
+     .Files = {Contest({"2", "ABC", "1", "1", "1", "5", "", "1", "1", "1", "7"})},
+     .GradeName = ".grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+
+    // The contest file cannot be opened; one in the contestant's directory
+    // does not count.
+    {.Name = "ContestFileMissing",
+     .Files = {InWork("ABC.exe"), InWork("verseny.dat", CrLf({"1", "ABC", "1", "1", "1", "5"}))},
+     .Out = "verseny.dat file does not exist\r\n",
+     .Exit = 1},
+    {.Name = "ContestFileIsDirectory",
+     .Files = {InWork("ABC.exe"), {Side::Tests, "verseny.dat", "", Kind::Directory}},
+     .Out = "verseny.dat file does not exist\r\n",
+     .Exit = 1},
+
+    // The contest file's format.
+    {.Name = "TwoSectionsSecondMatches",
+     .Program = "TASK.exe",
+     .Files = {Contest({"2", "Other", "2.5", "2", "1", "10 10", "Task", "1", "3", "2", "5 5 10", "0 0 5"})},
+     .GradeName = "Task.grd",
+     .Grade = CrLf({"  0  0  0", "  0  0  0", " 1.1 " + NoExe, " 1.2 ", " 2.1 ", " 2.2 ", " 3.1 ", " 3.2 ",
+                    "-1 -1 -1 "})},
+    // After the match the task is called Task: the exact name Task.st1 is
+    // taken, not TASK.st1 beside it.
+    {.Name = "MatchedNameLineNamesLaterFiles",
+     .Program = "TASK.exe",
+     .Files = {Contest({"2", "Other", "2.5", "2", "1", "10 10", "Task", "1", "3", "2", "5 5 10", "0 0 5"}),
+               InWork("Task.exe"), InWork("Task.st1", TimeFile(18)), InWork("TASK.st1", TimeFile(50, -1)),
+               InWork("Task.ki1", CrLf({"3 1 2"})), InTests("Task.be1", CrLf({"5 3 0"})), InTests("Task.ki1", CrLf({"1 2 3"}))},
+     .Out = NoTimeFile + NoTimeFile,
+     .GradeName = "Task.grd",
+     .Grade = CrLf({"  1  0  0", "  0  0  0", " 1.1 HELYES", " 1.2 ", " 2.1 TEST ERROR: Time file not found", " 2.2 ",
+                    " 3.1 TEST ERROR: Time file not found", " 3.2 ", "18 -1 -1 "})},
+    {.Name = "NameLineWithTrailingBlankDoesNotMatch",
+     .Program = "TASK.exe",
+     .Files = {Contest({"1", "TASK ", "1", "1", "1", "5"}), InWork("TASK.exe")},
+     .GradeName = "TASK.grd",
+     .Grade = "\r\n"},
+    {.Name = "NoSectionMatchesAndProgramMissing",
+     .Files = {Contest({"1", "XYZ", "1", "1", "1", "5"})},
+     .Grade = "\r\n"},
+    // The blank line is the second section's name line, so ABC is read as
+    // its time limit.
+    {.Name = "BlankLineBetweenSections",
+     .Files = {Contest({"2", "XYZ", "1", "1", "1", "5", "", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 106},
+    {.Name = "CountLargerThanSectionsPresent",
+     .Files = {Contest({"3", "ABC", "1", "2", "1", "32767 -32768"})},
+     .Grade = CrLf({"  0  0", " 1.1 " + NoExe, " 2.1 ", "-1 -1 "})},
+    {.Name = "CountZero", .Files = {Contest({"0", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")}, .Grade = "\r\n"},
+    {.Name = "TwoUpperCaseMatchesLastWins",
+     .Files = {Contest({"2", "ABC", "1", "1", "1", "5", "ABC", "1", "1", "2", "5", "6"})},
+     .Grade = CrLf({"  0", "  0", " 1.1 " + NoExe, " 1.2 ", "-1 "})},
+    {.Name = "LowerCaseMatchKeepsFirst",
+     .Files = {Contest({"2", "Abc", "1", "2", "1", "5 5", "ABC", "1", "1", "2", "5", "6"})},
+     .GradeName = "Abc.grd",
+     .Grade = CrLf({"  0  0", " 1.1 " + NoExe, " 2.1 ", "-1 -1 "})},
+    {.Name = "SectionCountAbove16Bits",
+     .Files = {Contest({"40000", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 201},
+    {.Name = "SectionCountBelow16Bits",
+     .Files = {Contest({"-40000", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 201},
+    {.Name = "TwentyFiveTestsOneRow",
+     .Files = {Contest({"1", "ABC", "1", "25", "1", Repeated("1 ", 25)}), InWork("ABC.exe")},
+     .RunError = 201},
+    {.Name = "TwentyFiveTestsNoRows",
+     .Files = {Contest({"1", "ABC", "1", "25", "0"}), InWork("ABC.exe")},
+     .Out = Repeated(NoTimeFile, 20),
+     .RunError = 201},
+    {.Name = "OtherSectionWithSixRows",
+     .Files = {Contest({"2", "XYZ", "1", "1", "6", "1", "1", "1", "1", "1", "1", "ABC", "1", "1", "1", "5"}),
+               InWork("ABC.exe")},
+     .RunError = 201},
+    {.Name = "NoRowsTimesStayZero", .Files = {Contest({"1", "ABC", "1", "3", "0"})}, .Grade = CrLf({"0 0 0 "})},
+    // Rows above 5 with no tests reach no entry; their lines are passed
+    // over unread.
+    {.Name = "SevenRowsNoTests",
+     .Files = {Contest({"1", "ABC", "1", "0", "7", "x", "y z", "-", "$", "1.5", "", "?"}), InWork("ABC.exe")},
+     .Grade = Repeated("\r\n", 8)},
+    {.Name = "TestCountOutside16Bits",
+     .Files = {Contest({"1", "ABC", "1", "32768", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 201},
+    {.Name = "MaxScoreOutside16Bits",
+     .Files = {Contest({"2", "XYZ", "1", "2", "1", "5 -32769", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 201},
+    {.Name = "TimeLimitNotANumber",
+     .Files = {Contest({"1", "ABC", "1.5x", "1", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 106},
+    {.Name = "TimeLimitTooLarge",
+     .Files = {Contest({"1", "ABC", "2E38", "1", "1", "5"}), InWork("ABC.exe")},
+     .RunError = 205},
+
+    // The probe of the contestant's program file.
+    {.Name = "ProgramFileReadOnly",
+     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::ReadOnlyFile}},
+                   AbcTest1),
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    {.Name = "ProgramFileIsDirectory",
+     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::Directory}},
+                   AbcTest1),
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    {.Name = "ProgramFileIsFifo",
+     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::Fifo}}, AbcTest1),
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    {.Name = "ProgramFileInOtherLetterCase",
+     .Files = {Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("abc.exe")},
+     .Out = NoTimeFile,
+     .Grade = CrLf({"  0", " 1.1 TEST ERROR: Time file not found", "-1 "})},
+
+    // The grade file.
+    {.Name = "GradeFileWorkedExample",
+     .Files = {Contest({"1", "ABC", "2", "3", "2", "1 1 1", "0 0 0"}), InWork("ABC.exe"), InTests("ABC.be1", CrLf({"5 3 0"})),
+               InTests("ABC.ki1", CrLf({"1 2 3"})), InWork("ABC.st1", TimeFile(18)), InWork("ABC.ki1", CrLf({"3 1 2"})),
+               InTests("ABC.ki2", CrLf({"1 2 3"})), InWork("ABC.ki2", CrLf({"3 1 2"})), InTests("ABC.ki3", CrLf({"1 2 3"})),
+               InWork("ABC.st3", TimeFile(25)), InWork("ABC.ki3", CrLf({"3 1 2"}))},
+     .Out = NoTimeFile + "Gradkit error:Test input not found\r\n",
+     .Grade = CrLf({"  1  0  0", "  0  0  0", " 1.1 HELYES", " 1.2 ", " 2.1 TEST ERROR: Time file not found", " 2.2 ",
+                    " 3.1 TEST ERROR: Test input not found", " 3.2 ", "18 -1 25 "})},
+    // A read-only grade file cannot be emptied: the run stops with the
+    // open's code and the file keeps its bytes.
+    {.Name = "GradeFileReadOnly", .Files = AbcOneTest, .RunError = 5, .OldGradeKind = Kind::ReadOnlyFile},
+};
+
+void PrintTo(const StartUpCase &c, std::ostream *os) { *os << c.Name; }
+
+class StartUp : public ::testing::TestWithParam<StartUpCase> {};
+
+TEST_P(StartUp, OutputExitStatusAndGradeFile) {
+    const StartUpCase &c = GetParam();
+    Sandbox box(c.Program, c.Link);
+    PlaceAll(box, c.Files);
+    Place(box, {Side::Work, c.GradeName, OldGrade, c.OldGradeKind});
+
+    CheckerRun run = box.Run(c.InvokedAs);
+
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.ExitStatus, c.RunError != 0 ? c.RunError : c.Exit);
+    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError));
+    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{c.GradeName});
+    EXPECT_EQ(box.ReadWorkFile(c.GradeName), c.Grade.value_or(OldGrade));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<StartUpCase> &info) { return std::string(info.param.Name); });
+
+// 25 tests and no rows, and the program file missing: start-up's Finish
+// writes no score or message line and stops at the time of test 21. What
+// reached the grade file by then is some first part of the time line; every
+// time is still 0, as no maximum score was read.
+TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
+    Sandbox box;
+    PlaceAll(box, {Contest({"1", "ABC", "1", "25", "0"})});
+    Place(box, {Side::Work, "ABC.grd", OldGrade});
+
+    CheckerRun run = box.Run();
+
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.ExitStatus, 201);
+    EXPECT_TRUE(StdOutIs(run.StdOut, "", 201));
+    std::string grade = box.ReadWorkFile("ABC.grd");
+    EXPECT_EQ(grade, Repeated("0 ", 20).substr(0, grade.size()));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// End-to-end fixtures as data: the entries a case places in the test and
+// contestant directories (plain, read-only, a directory or a FIFO in place of
+// a file), and the checks of what a run left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/Sandbox.h"
+
+enum class Side { Tests, Work };
+
+// What stands under an entry's name. Absent drops an entry of the same side
+// and name from the entries it is merged over.
+enum class Kind { File, ReadOnlyFile, Directory, Fifo, Absent };
+
+struct Entry {
+    Side Where;
+    std::string Name;
+    std::string Bytes;
+    Kind What = Kind::File;
+};
+
+inline std::string PathOf(const Sandbox &box, Side side, const std::string &name) {
+    return (side == Side::Tests ? box.TestDir() : box.WorkDir()) + "/" + name;
+}
+
+// Puts one entry in place. A read-only file grants write access to nobody.
+inline void Place(const Sandbox &box, const Entry &entry) {
+    std::string path = PathOf(box, entry.Where, entry.Name);
+    switch (entry.What) {
+    case Kind::File: WriteBytes(path, entry.Bytes); break;
+    case Kind::ReadOnlyFile:
+        WriteBytes(path, entry.Bytes);
+        if (chmod(path.c_str(), 0444) != 0) throw std::runtime_error("chmod failed: " + path);
+        break;
+    case Kind::Directory: std::filesystem::create_directory(path); break;
+    case Kind::Fifo:
+        if (mkfifo(path.c_str(), 0666) != 0) throw std::runtime_error("mkfifo failed: " + path);
+        break;
+    case Kind::Absent: break;
+    }
+}
+
+inline void PlaceAll(const Sandbox &box, const std::vector<Entry> &entries) {
+    for (const Entry &entry : entries) Place(box, entry);
+}
+
+// base with every entry of changes put over it: an entry of the same side and
+// name is replaced (or dropped, for Absent), any other is added.
+inline std::vector<Entry> Merged(std::vector<Entry> base, const std::vector<Entry> &changes) {
+    for (const Entry &change : changes) {
+        std::erase_if(base, [&](const Entry &old) { return old.Where == change.Where && old.Name == change.Name; });
+        if (change.What != Kind::Absent) base.push_back(change);
+    }
+    return base;
+}
+
+// Names in directory that end in ".grd" in any letter case.
+inline std::set<std::string> GradeFilesIn(const std::string &directory) {
+    std::set<std::string> names;
+    for (const auto &item : std::filesystem::directory_iterator(directory)) {
+        std::string name = item.path().filename().string();
+        if (name.size() < 4) continue;
+        std::string tail = name.substr(name.size() - 4);
+        for (char &c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (tail == ".grd") names.insert(name);
+    }
+    return names;
+}
+
+// Standard output is exactly before, then, when runError is nonzero, the
+// run-time error line of that number with a location of the documented form.
+inline ::testing::AssertionResult StdOutIs(const std::string &actual, const std::string &before, int runError) {
+    if (runError == 0) {
+        if (actual == before) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "standard output " << ::testing::PrintToString(actual)
+                                             << ", expected " << ::testing::PrintToString(before);
+    }
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03d", runError);
+    static const std::regex location("[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+    std::string line = std::string("Runtime error ") + digits + " at ";
+    if (actual.size() >= before.size() + line.size() && actual.compare(0, before.size(), before) == 0 &&
+        actual.compare(before.size(), line.size(), line) == 0 &&
+        std::regex_match(actual.substr(before.size() + line.size()), location))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "standard output " << ::testing::PrintToString(actual) << ", expected "
+                                         << ::testing::PrintToString(before + line + "SSSS:OOOO.\r\n");
+}
