@@ -1,0 +1,141 @@
+// The two ends of a run: EndRun hands over standard output and exits with
+// its status; RunError hands it over, prints "Runtime error NNN at
+// SSSS:OOOO." CR LF and exits with the code. Also CheckIo and the user's
+// interrupt. Every case runs in a child whose standard output goes to a file.
+#include "TextTestSupport.h"
+
+#include <csignal>
+#include <regex>
+#include <unistd.h>
+
+namespace textfiles_test {
+namespace {
+
+const std::regex RunErrorForm("Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+
+class RunEndDeathTest : public ::testing::Test {
+protected:
+    std::string Out() const { return dir_.File("stdout"); }
+    TempDir dir_;
+};
+
+// The calls whose lines the messages name.
+constexpr int RunErrorLineNo = __LINE__ + 1;
+[[noreturn]] void StopWith(int code) { RunError(code); }
+constexpr int CheckIoLineNo = __LINE__ + 1;
+void CheckHere() { CheckIo(); }
+
+TEST_F(RunEndDeathTest, RunErrorPrintsTheCodeInThreeDigitsAndExitsWithIt) {
+    struct {
+        int Code;
+        const char *Digits;
+    } const cases[] = {{2, "002"}, {5, "005"}, {106, "106"}, {201, "201"}, {255, "255"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Code);
+        EXPECT_EXIT(
+            {
+                StdOutToFile(Out());
+                StartRun();
+                StopWith(c.Code);
+            },
+            ::testing::ExitedWithCode(c.Code), "");
+        std::string printed = ReadBytes(Out());
+        EXPECT_TRUE(std::regex_match(printed, RunErrorForm)) << Shown(printed);
+        EXPECT_EQ(printed.substr(0, 17), std::string("Runtime error ") + c.Digits);
+        // The location is this source file's number and the line of the call.
+        EXPECT_EQ(printed, RunErrorLine(c.Code, __FILE__, RunErrorLineNo));
+    }
+}
+
+TEST_F(RunEndDeathTest, RunErrorHandsOverStandardOutputFirst) {
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            WriteText(StdOut, "line one");
+            WriteLineEnd(StdOut);
+            WriteInt(StdOut, -42, 5);  // no line end: still collected
+            StopWith(2);
+        },
+        ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(ReadBytes(Out()), "line one\r\n  -42" + RunErrorLine(2, __FILE__, RunErrorLineNo));
+}
+
+TEST_F(RunEndDeathTest, RunErrorPrintsEvenWithAnErrorPending) {
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            WriteText(StdOut, "before");
+            auto closed = NewTextFile();
+            ReadInt(*closed);  // 104 pending: later writes write nothing
+            WriteText(StdOut, "silenced");
+            StopWith(104);
+        },
+        ::testing::ExitedWithCode(104), "");
+    EXPECT_EQ(ReadBytes(Out()), "before" + RunErrorLine(104, __FILE__, RunErrorLineNo));
+}
+
+TEST_F(RunEndDeathTest, EndRunHandsOverStandardOutputAndExits) {
+    struct {
+        int Status;
+        const char *Text;
+    } const cases[] = {{0, ""}, {0, "written"}, {3, "abc"}, {255, "x"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Status);
+        EXPECT_EXIT(
+            {
+                StdOutToFile(Out());
+                StartRun();
+                WriteText(StdOut, c.Text);
+                EndRun(c.Status);
+            },
+            ::testing::ExitedWithCode(c.Status), "");
+        EXPECT_EQ(ReadBytes(Out()), c.Text);
+    }
+}
+
+TEST_F(RunEndDeathTest, EndRunHandsOverMoreThanOneBuffer) {
+    const std::string big(2 * TextBufferSize + 3, 'b');
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            for (char c : big) WriteChar(StdOut, static_cast<unsigned char>(c));
+            EndRun(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadBytes(Out()), big);
+}
+
+TEST_F(RunEndDeathTest, CheckIoStopsWithThePendingCode) {
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            CheckHere();  // nothing pending: returns
+            WriteText(StdOut, "passed");
+            auto closed = NewTextFile();
+            ReadInt(*closed);
+            CheckHere();
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(104), "");
+    EXPECT_EQ(ReadBytes(Out()), "passed" + RunErrorLine(104, __FILE__, CheckIoLineNo));
+}
+
+TEST_F(RunEndDeathTest, TheUserInterruptEndsTheRunAsEndRun255) {
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            WriteText(StdOut, "half");
+            raise(SIGINT);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(255), "");
+    EXPECT_EQ(ReadBytes(Out()), "half");
+}
+
+}  // namespace
+}  // namespace textfiles_test
