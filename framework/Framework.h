@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 #include "textfiles/TextFiles.h"
 
@@ -39,14 +38,13 @@ extern TextFile OutFile;   // contestant's output, in the current directory
 extern RecordFile TimeFile; // contestant's time file, in the current directory
 
 // The suffix character of test 1..20: "1".."9", then "a".."k".
-unsigned char TestChar(int test, std::source_location at = std::source_location::current());
+unsigned char TestChar(int test, CodePlace at = CodePlace::Here());
 
 // Checked table entries; a run error names the caller's line.
-using Here = std::source_location;
-int16_t &MaxScoreAt(TaskRecord &task, int row, int test, Here at = Here::current());
-int16_t &ScoreAt(TaskRecord &task, int row, int test, Here at = Here::current());
-MessageText &MsgAt(TaskRecord &task, int row, int test, Here at = Here::current());
-int32_t &TimeAt(TaskRecord &task, int test, Here at = Here::current());
+int16_t &MaxScoreAt(TaskRecord &task, int row, int test, CodePlace at = CodePlace::Here());
+int16_t &ScoreAt(TaskRecord &task, int row, int test, CodePlace at = CodePlace::Here());
+MessageText &MsgAt(TaskRecord &task, int row, int test, CodePlace at = CodePlace::Here());
+int32_t &TimeAt(TaskRecord &task, int test, CodePlace at = CodePlace::Here());
 
 // Start-up: splits the program path, loads the task's section of the contest
 // file and probes the contestant's program file. Returns with CurTest 0 and
@@ -64,9 +62,9 @@ bool NextTest();
 
 // Records a score or a message in a row of the current test; a row outside
 // 1..5 or a CurTest outside 1..20 stops the run with 201 at the caller's line.
-void SetScore(int16_t row, int16_t value, Here at = Here::current());
-void SetMessage(int16_t row, const ShortText &text, Here at = Here::current());
-void SetMessage(int16_t row, const char *literal, Here at = Here::current());
+void SetScore(int16_t row, int16_t value, CodePlace at = CodePlace::Here());
+void SetMessage(int16_t row, const ShortText &text, CodePlace at = CodePlace::Here());
+void SetMessage(int16_t row, const char *literal, CodePlace at = CodePlace::Here());
 
 // Closes the last test's files, writes the grade file and ends the run with 0.
 [[noreturn]] void Finish();

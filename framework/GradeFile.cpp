@@ -56,11 +56,11 @@ void WriteGrade() {
 
 }  // namespace
 
-void SetScore(int16_t row, int16_t value, Here at) { ScoreAt(Task, row, CurTest, at) = value; }
+void SetScore(int16_t row, int16_t value, CodePlace at) { ScoreAt(Task, row, CurTest, at) = value; }
 
-void SetMessage(int16_t row, const ShortText &text, Here at) { StoreMessage(MsgAt(Task, row, CurTest, at), text); }
+void SetMessage(int16_t row, const ShortText &text, CodePlace at) { StoreMessage(MsgAt(Task, row, CurTest, at), text); }
 
-void SetMessage(int16_t row, const char *literal, Here at) { SetMessage(row, TextOf(literal), at); }
+void SetMessage(int16_t row, const char *literal, CodePlace at) { SetMessage(row, TextOf(literal), at); }
 
 void Finish() {
     if (CurTest == NumTests) CloseTestFiles();

@@ -2,16 +2,16 @@
 
 #include "textfiles/TextFiles.h"
 
-void CheckRange(int64_t value, int64_t low, int64_t high, std::source_location at) {
+void CheckRange(int64_t value, int64_t low, int64_t high, CodePlace at) {
     if (value < low || value > high) RunError(201, at);
 }
 
-int16_t To16(int32_t value, std::source_location at) {
+int16_t To16(int32_t value, CodePlace at) {
     CheckRange(value, INT16_MIN, INT16_MAX, at);
     return static_cast<int16_t>(value);
 }
 
-int16_t Add16(int16_t a, int16_t b, std::source_location at) {
+int16_t Add16(int16_t a, int16_t b, CodePlace at) {
     int32_t sum = int32_t{a} + b;
     if (sum < INT16_MIN || sum > INT16_MAX) RunError(215, at);
     return static_cast<int16_t>(sum);

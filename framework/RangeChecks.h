@@ -2,14 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+
+#include "textfiles/TextFiles.h"
 
 // Stops the run with 201 unless low <= value <= high.
 void CheckRange(int64_t value, int64_t low, int64_t high,
-                std::source_location at = std::source_location::current());
+                CodePlace at = CodePlace::Here());
 
 // A number read as 32 bits, checked to fit a 16-bit field (201).
-int16_t To16(int32_t value, std::source_location at = std::source_location::current());
+int16_t To16(int32_t value, CodePlace at = CodePlace::Here());
 
 // a + b in 16 bits; 215 on overflow.
-int16_t Add16(int16_t a, int16_t b, std::source_location at = std::source_location::current());
+int16_t Add16(int16_t a, int16_t b, CodePlace at = CodePlace::Here());

@@ -17,33 +17,33 @@ RecordFile TimeFile{};
 namespace {
 const char TestChars[MaxTests + 1] = "123456789abcdefghijk";
 
-void CheckEntry(int row, int test, Here at) {
+void CheckEntry(int row, int test, CodePlace at) {
     CheckRange(row, 1, MaxRows, at);
     CheckRange(test, 1, MaxTests, at);
 }
 }  // namespace
 
-unsigned char TestChar(int test, Here at) {
+unsigned char TestChar(int test, CodePlace at) {
     CheckRange(test, 1, MaxTests, at);
     return static_cast<unsigned char>(TestChars[test - 1]);
 }
 
-int16_t &MaxScoreAt(TaskRecord &task, int row, int test, Here at) {
+int16_t &MaxScoreAt(TaskRecord &task, int row, int test, CodePlace at) {
     CheckEntry(row, test, at);
     return task.MaxScore[row - 1][test - 1];
 }
 
-int16_t &ScoreAt(TaskRecord &task, int row, int test, Here at) {
+int16_t &ScoreAt(TaskRecord &task, int row, int test, CodePlace at) {
     CheckEntry(row, test, at);
     return task.Score[row - 1][test - 1];
 }
 
-MessageText &MsgAt(TaskRecord &task, int row, int test, Here at) {
+MessageText &MsgAt(TaskRecord &task, int row, int test, CodePlace at) {
     CheckEntry(row, test, at);
     return task.Msg[row - 1][test - 1];
 }
 
-int32_t &TimeAt(TaskRecord &task, int test, Here at) {
+int32_t &TimeAt(TaskRecord &task, int test, CodePlace at) {
     CheckRange(test, 1, MaxTests, at);
     return task.Time[test - 1];
 }

@@ -49,7 +49,7 @@ void ReadScoreRow(TextFile &contest, TaskRecord &task, int row) {
     CheckIo();
 }
 
-int16_t ReadShortLine(TextFile &contest, Here at = Here::current()) {
+int16_t ReadShortLine(TextFile &contest, CodePlace at = CodePlace::Here()) {
     int16_t value = To16(ReadInt(contest), at);
     SkipLine(contest);
     CheckIo(at);

@@ -47,7 +47,7 @@ void EndRun(int status) {
     PlatformExit(status);
 }
 
-void RunError(int code, std::source_location at) {
+void RunError(int code, CodePlace at) {
     HandOver(StdOut);
     // "Runtime error NNN at SSSS:OOOO." CR LF
     unsigned char line[] = "Runtime error 000 at 0000:0000.\r\n";
@@ -55,8 +55,8 @@ void RunError(int code, std::source_location at) {
     line[14] = static_cast<unsigned char>('0' + number / 100);
     line[15] = static_cast<unsigned char>('0' + number / 10 % 10);
     line[16] = static_cast<unsigned char>('0' + number % 10);
-    PutHex4(line + 21, SourceFileNumber(at.file_name()));
-    PutHex4(line + 26, at.line() & 0xFFFF);
+    PutHex4(line + 21, SourceFileNumber(at.File));
+    PutHex4(line + 26, at.Line & 0xFFFF);
     PlatformHoldInterrupt();
     PlatformWrite(PlatformStdOut, line, sizeof line - 1);
     PlatformExit(code & 0xFF);

@@ -12,7 +12,7 @@ constexpr uint8_t SignBit = 0x80;
 
 }  // namespace
 
-Float48 StoreFloat48(long double x, std::source_location at) {
+Float48 StoreFloat48(long double x, CodePlace at) {
     Float48 stored{};
     if (!std::isfinite(x)) RunError(205, at);
     long double magnitude = fabsl(x);

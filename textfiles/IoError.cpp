@@ -11,6 +11,6 @@ uint16_t TakeIoError() {
     return taken;
 }
 
-void CheckIo(std::source_location at) {
+void CheckIo(CodePlace at) {
     if (IoError != 0) RunError(IoError, at);
 }

@@ -12,12 +12,21 @@
 
 #include <cfloat>
 #include <cstdint>
-#include <source_location>
 
 #include "platform/Platform.h"
 
 static_assert(LDBL_MANT_DIG == 64,
               "the checker needs long double to be the 80-bit extended format (64-bit significand)");
+
+// A place in the checker's code: the file and line where a call is written.
+// As a default argument, Here() takes the caller's place.
+struct CodePlace {
+    const char *File;
+    unsigned Line;
+    static constexpr CodePlace Here(const char *file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+        return {file, line};
+    }
+};
 
 // ---- Texts -------------------------------------------------------------
 
@@ -53,7 +62,7 @@ uint16_t TakeIoError();
 
 // Ends a checked step: stops the run with RunError(IoError) when an error is
 // pending. The location reported is the caller's.
-void CheckIo(std::source_location at = std::source_location::current());
+void CheckIo(CodePlace at = CodePlace::Here());
 
 // ---- Files ---------------------------------------------------------------
 
@@ -153,7 +162,7 @@ struct Float48 {
 
 // Rounds x to 40 significant bits (a first dropped bit of 1 rounds the
 // magnitude up); below 2^-128 gives 0, 2^127 or more stops the run with 205.
-Float48 StoreFloat48(long double x, std::source_location at = std::source_location::current());
+Float48 StoreFloat48(long double x, CodePlace at = CodePlace::Here());
 // Exact.
 long double LoadFloat48(const Float48 &value);
 
@@ -169,7 +178,7 @@ void StartRun();
 // Hands over standard output, prints "Runtime error NNN at SSSS:OOOO." and a
 // line end, and ends the process with status code. SSSS numbers the source
 // file of the location and OOOO is its line (see the README).
-[[noreturn]] void RunError(int code, std::source_location at = std::source_location::current());
+[[noreturn]] void RunError(int code, CodePlace at = CodePlace::Here());
 
 // The number of a source file in run-time error locations.
 uint16_t SourceFileNumber(const char *path);
