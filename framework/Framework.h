@@ -36,6 +36,9 @@ extern TextFile InpFile;   // test input, in the test directory
 extern TextFile ExpFile;   // expected output, in the test directory
 extern TextFile OutFile;   // contestant's output, in the current directory
 extern RecordFile TimeFile; // contestant's time file, in the current directory
+extern TextFile ContestFile; // the contest file, open while start-up reads it
+extern TextFile GradeFile;   // the grade file, open while it is written
+extern TaskRecord OtherTask; // scratch for the contest file's other sections
 
 // The suffix character of test 1..20: "1".."9", then "a".."k".
 unsigned char TestChar(int test, CodePlace at = CodePlace::Here());

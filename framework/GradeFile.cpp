@@ -42,15 +42,14 @@ void WriteTimes(TextFile &grade) {
 }
 
 void WriteGrade() {
-    static TextFile grade;
     ShortText name = TaskName;
     AppendText(name, ".grd");
-    OpenWrite(grade, name);
+    OpenWrite(GradeFile, name);
     CheckIo();
-    WriteScores(grade);
-    WriteMessages(grade);
-    WriteTimes(grade);
-    CloseFile(grade);
+    WriteScores(GradeFile);
+    WriteMessages(GradeFile);
+    WriteTimes(GradeFile);
+    CloseFile(GradeFile);
     CheckIo();
 }
 

@@ -13,6 +13,9 @@ TextFile InpFile{};
 TextFile ExpFile{};
 TextFile OutFile{};
 RecordFile TimeFile{};
+TextFile ContestFile{};
+TextFile GradeFile{};
+TaskRecord OtherTask{};
 
 namespace {
 const char TestChars[MaxTests + 1] = "123456789abcdefghijk";

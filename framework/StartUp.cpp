@@ -7,9 +7,6 @@ namespace {
 constexpr int PathLimit = 255;
 constexpr int ExtensionLength = 4;  // ".exe" and the like
 
-// Scratch for the sections of other tasks, read with the same checks.
-TaskRecord OtherTask;
-
 ShortText UpperCased(ShortText text) {
     for (int i = 0; i < text.Length; ++i)
         if (text.Bytes[i] >= 'a' && text.Bytes[i] <= 'z') text.Bytes[i] = static_cast<unsigned char>(text.Bytes[i] - 'a' + 'A');
@@ -80,18 +77,17 @@ void ReadContestFile(TextFile &contest) {
 }
 
 void LoadContestFile() {
-    static TextFile contest;
     ShortText name = TestDir;
     AppendText(name, "verseny.dat");
-    OpenRead(contest, name);
+    OpenRead(ContestFile, name);
     if (TakeIoError() != 0) {
         WriteText(StdOut, "verseny.dat file does not exist");
         WriteLineEnd(StdOut);
         CheckIo();
         EndRun(1);
     }
-    ReadContestFile(contest);
-    CloseFile(contest);
+    ReadContestFile(ContestFile);
+    CloseFile(ContestFile);
     CheckIo();
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the checker and runs every test: the normal build, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
+# targets for FUZZ_SECONDS (default 30) each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,3 +18,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHECKER_SANITIZE=ON >/de
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzz for ${FUZZ_SECONDS:-30} s per target"
+bash scripts/ensure-tools.sh fuzz
+bash tests/fuzz/fuzz.sh

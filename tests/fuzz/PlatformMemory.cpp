@@ -1,0 +1,254 @@
+// The host layer over in-memory files, for the fuzz targets.
+#include "PlatformMemory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace {
+
+struct MemoryFile {
+    std::string Bytes;
+    MemoryFileKind Kind = MemoryRegular;
+};
+
+struct OpenEntry {
+    std::string Path;
+    long Position = 0;
+    bool CanRead = false;
+    bool CanWrite = false;
+};
+
+const char *const Directories[] = {"/", "/t/", "/w/"};
+const char CurrentDirectory[] = "/w/";
+
+std::map<std::string, MemoryFile> Files;
+std::map<PlatformHandle, OpenEntry> Handles;
+// Never reset: a handle of an earlier run must not name a file of this one.
+PlatformHandle NextHandle = 1000;
+std::string Console;
+std::vector<std::string> Created;
+std::string OwnPath;
+
+int CallCount = 0;
+int FaultCall = 0;
+int FaultFailure = 0;
+bool FaultIsInterrupt = false;
+bool FaultDelivered = false;
+bool FaultHitConsole = false;
+bool InterruptPending = false;
+int HoldDepth = 0;
+void (*InterruptHandler)() = nullptr;
+
+bool IsDirectory(const std::string &path) {
+    for (const char *directory : Directories)
+        if (path == directory) return true;
+    return false;
+}
+
+std::string DirectoryPart(const std::string &path) {
+    size_t last = path.rfind('/');
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringAsciiCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    return true;
+}
+
+void DeliverInterrupt() {
+    InterruptPending = false;
+    if (InterruptHandler != nullptr) InterruptHandler();
+    // The handler ends the run; a host whose handler returns ends it here.
+    PlatformExit(255);
+}
+
+// Counts a call and delivers the planned fault; returns the failure number
+// this call must report, 0 when it goes ahead.
+int CountCall(bool console) {
+    if (++CallCount != FaultCall || FaultDelivered) return 0;
+    FaultDelivered = true;
+    if (FaultIsInterrupt) {
+        if (HoldDepth > 0) {
+            InterruptPending = true;
+            return 0;
+        }
+        DeliverInterrupt();
+    }
+    FaultHitConsole = console;
+    return FaultFailure;
+}
+
+int OpenExact(const std::string &path, PlatformOpenMode mode, PlatformHandle *handle) {
+    auto found = Files.find(path);
+    if (found == Files.end()) {
+        if (mode != CreateForWriting) return 2;
+        found = Files.emplace(path, MemoryFile{}).first;
+        Created.push_back(path);
+    } else {
+        if (found->second.Kind == MemorySpecial) return 5;
+        if (mode != OpenExistingForReading && found->second.Kind == MemoryReadOnly) return 5;
+        if (mode == CreateForWriting) found->second.Bytes.clear();
+    }
+    OpenEntry entry;
+    entry.Path = path;
+    entry.CanRead = mode != CreateForWriting;
+    entry.CanWrite = mode != OpenExistingForReading;
+    *handle = NextHandle++;
+    Handles[*handle] = entry;
+    return 0;
+}
+
+}  // namespace
+
+std::jmp_buf *MemoryExitTarget = nullptr;
+int MemoryExitStatus = -1;
+
+void MemoryReset() {
+    Files.clear();
+    Handles.clear();
+    Console.clear();
+    Created.clear();
+    OwnPath = "/t/ABC.exe";
+    CallCount = FaultCall = FaultFailure = 0;
+    FaultIsInterrupt = FaultDelivered = FaultHitConsole = InterruptPending = false;
+    HoldDepth = 0;
+    InterruptHandler = nullptr;
+    MemoryExitStatus = -1;
+}
+
+std::string MemoryResolve(const std::string &name) {
+    std::string path = !name.empty() && name[0] == '/' ? name : CurrentDirectory + name;
+    std::string collapsed;
+    for (char c : path)
+        if (c != '/' || collapsed.empty() || collapsed.back() != '/') collapsed += c;
+    return collapsed;
+}
+
+void MemoryPutFile(const std::string &name, const std::string &bytes, MemoryFileKind kind) {
+    MemoryFile &file = Files[MemoryResolve(name)];
+    file.Bytes = bytes;
+    file.Kind = kind;
+}
+
+bool MemoryFileExists(const std::string &name) { return Files.count(MemoryResolve(name)) != 0; }
+
+std::string MemoryFileBytes(const std::string &name) {
+    auto found = Files.find(MemoryResolve(name));
+    return found == Files.end() ? std::string() : found->second.Bytes;
+}
+
+const std::vector<std::string> &MemoryCreatedFiles() { return Created; }
+
+int MemoryOpenHandles() { return static_cast<int>(Handles.size()); }
+
+const std::string &MemoryConsole() { return Console; }
+
+void MemorySetOwnPath(const std::string &path) { OwnPath = path; }
+
+void MemoryFailCall(int n, int failure) {
+    FaultCall = n;
+    FaultFailure = failure;
+    FaultIsInterrupt = false;
+}
+
+void MemoryInterruptAtCall(int n) {
+    FaultCall = n;
+    FaultFailure = 0;
+    FaultIsInterrupt = true;
+}
+
+bool MemoryFaultDelivered() { return FaultDelivered; }
+
+bool MemoryFaultHitConsole() { return FaultHitConsole; }
+
+long MemoryReadPosition(PlatformHandle handle) {
+    auto found = Handles.find(handle);
+    return found == Handles.end() ? -1 : found->second.Position;
+}
+
+// ---- The host interface ---------------------------------------------------
+
+void PlatformStart(void (*onInterrupt)()) { InterruptHandler = onInterrupt; }
+
+void PlatformHoldInterrupt() { ++HoldDepth; }
+
+void PlatformReleaseInterrupt() {
+    if (HoldDepth > 0) --HoldDepth;
+    if (HoldDepth == 0 && InterruptPending) DeliverInterrupt();
+}
+
+int PlatformOwnPath(char *path, int capacity) {
+    int length = static_cast<int>(OwnPath.size()) < capacity ? static_cast<int>(OwnPath.size()) : capacity;
+    memcpy(path, OwnPath.data(), static_cast<size_t>(length));
+    return length;
+}
+
+int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    if (int failure = CountCall(false)) return failure;
+    std::string path = MemoryResolve(name);
+    std::string directory = DirectoryPart(path);
+    if (!IsDirectory(directory)) return 3;
+    if (IsDirectory(path)) return 5;
+    int failure = OpenExact(path, mode, handle);
+    if (failure != 2) return failure;
+    // No file of exactly this name: the lowest entry that matches ignoring case.
+    std::string lastPart = path.substr(directory.size());
+    const std::string *best = nullptr;
+    for (const auto &[entry, file] : Files)
+        if (DirectoryPart(entry) == directory && EqualIgnoringAsciiCase(entry.substr(directory.size()), lastPart) &&
+            (best == nullptr || entry < *best))
+            best = &entry;
+    return best == nullptr ? 2 : OpenExact(*best, mode, handle);
+}
+
+int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got) {
+    *got = 0;
+    if (int failure = CountCall(false)) return failure;
+    auto found = Handles.find(handle);
+    if (found == Handles.end() || !found->second.CanRead) return PlatformOtherFailure;
+    const std::string &bytes = Files[found->second.Path].Bytes;
+    long left = static_cast<long>(bytes.size()) - found->second.Position;
+    long count = left < 0 ? 0 : left < capacity ? left : capacity;
+    if (count > 0) memcpy(buffer, bytes.data() + found->second.Position, static_cast<size_t>(count));
+    found->second.Position += count;
+    *got = static_cast<int>(count);
+    return 0;
+}
+
+int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) {
+    if (int failure = CountCall(handle == PlatformStdOut)) return failure;
+    if (handle == PlatformStdOut) {
+        Console.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+        return 0;
+    }
+    auto found = Handles.find(handle);
+    if (found == Handles.end() || !found->second.CanWrite) return PlatformOtherFailure;
+    std::string &stored = Files[found->second.Path].Bytes;
+    size_t at = static_cast<size_t>(found->second.Position);
+    if (stored.size() < at + static_cast<size_t>(count)) stored.resize(at + static_cast<size_t>(count));
+    memcpy(stored.data() + at, bytes, static_cast<size_t>(count));
+    found->second.Position += count;
+    return 0;
+}
+
+int PlatformClose(PlatformHandle handle) {
+    // A handle of an earlier run (a file record that the harness cannot
+    // reach still holds it) is refused without being counted, so that a
+    // planned fault falls on the same call whatever ran before.
+    if (Handles.count(handle) == 0) return PlatformOtherFailure;
+    int failure = CountCall(false);
+    // A close that fails still lets the handle go, as close(2) does.
+    Handles.erase(handle);
+    return failure;
+}
+
+void PlatformExit(int status) {
+    MemoryExitStatus = status;
+    if (MemoryExitTarget == nullptr) abort();
+    std::longjmp(*MemoryExitTarget, 1);
+}

@@ -1,0 +1,294 @@
+// Fuzz target: a whole checker run (start-up, preparation, judgment and the
+// grade file, through RunChecker) over in-memory files that the input
+// supplies. Whatever the files hold, the run must end in one of three ways:
+//   - exit status 0 with the grade file written and closed, every file closed;
+//   - exit status 1 without a grade file, after "verseny.dat file does not
+//     exist";
+//   - a run-time error whose status is the number its line prints (and 255
+//     only for the user's interrupt);
+// and standard output may hold only the lines the checker is allowed to
+// print. Without a planned host fault, a second run with another read block
+// size must end exactly as the first.
+//
+// Input: four header bytes, then the contest file, the time file, the test
+// input, the expected output and the contestant's output, separated by
+// Separator. Files after the last part given are missing.
+//   byte 0: bits 0-2 the program's own path (OwnPaths), bit 3 no program file,
+//           bit 4 a read-only program file, bit 5 the test's files for every
+//           test 1..20 (else for test 1 only), bits 6-7 the time file's kind
+//   byte 1: bits 0-1 the contestant's output's kind, bit 2 no contest file,
+//           bits 3-7 the read block size of the second run
+//   byte 2: the host call that fails (0: none)
+//   byte 3: how it fails (Faults)
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PlatformMemory.h"
+#include "checker/Checker.h"
+#include "framework/Framework.h"
+
+namespace {
+
+const char Separator[] = "\xFE|\xFE";
+
+const char *const OwnPaths[8] = {
+    "/t/ABC.exe", "/t/abc.EXE", "ABC.exe", "/w/ABC.exe", "", "/t/AB", "/t/x/ABC.exe",
+    "/t/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.exe"};
+
+const MemoryFileKind Kinds[4] = {MemoryRegular, MemoryReadOnly, MemorySpecial, MemoryRegular};
+
+// Failure numbers a planned fault reports; Interrupt stands for Ctrl-C.
+constexpr int Interrupt = -1;
+const int Faults[8] = {2, 3, 5, 101, 162, PlatformOtherFailure, 4, Interrupt};
+
+const char TestChars[] = "123456789abcdefghijk";
+
+// The lines the checker may print before it ends (the run-time error line
+// comes last and is checked on its own).
+const char *const ConsoleLines[] = {
+    "Gradkit error: Time file not found\r\n",
+    "Gradkit error:Test input not found\r\n",
+    "Gradkit error:Test outpout not found\r\n",
+};
+const char NoContestLine[] = "verseny.dat file does not exist\r\n";
+
+struct Outcome {
+    int Status;
+    std::string Console;
+    std::vector<std::string> Created;
+    std::vector<std::string> CreatedBytes;
+    bool operator==(const Outcome &other) const {
+        return Status == other.Status && Console == other.Console && Created == other.Created &&
+               CreatedBytes == other.CreatedBytes;
+    }
+};
+
+[[noreturn]] void Fail(const char *what, const Outcome &outcome) {
+    fprintf(stderr, "run promise broken: %s (status %d)\nconsole:\n", what, outcome.Status);
+    fwrite(outcome.Console.data(), 1, outcome.Console.size(), stderr);
+    abort();
+}
+
+std::vector<std::string> SplitParts(const uint8_t *data, size_t size) {
+    std::string all(reinterpret_cast<const char *>(data), size);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t at = all.find(Separator, from);
+        if (at == std::string::npos || parts.size() == 4) {
+            parts.push_back(all.substr(from));
+            return parts;
+        }
+        parts.push_back(all.substr(from, at - from));
+        from = at + sizeof Separator - 1;
+    }
+}
+
+// Every number of the run state back to zero, every text empty, every file
+// closed: the state a process starts with.
+void ResetRunState(int block) {
+    Task = TaskRecord{};
+    NumTests = 0;
+    CurTest = 0;
+    TestDir = TaskName = TestSuffix = ShortText{};
+    InpName = ExpName = OutName = TimeName = ShortText{};
+    InpFile = TextFile{};
+    ExpFile = TextFile{};
+    OutFile = TextFile{};
+    TimeFile = RecordFile{};
+    ContestFile = TextFile{};
+    GradeFile = TextFile{};
+    OtherTask = TaskRecord{};
+    StdOut = TextFile{};
+    IoError = 0;
+    TextReadBlock = block;
+}
+
+struct Setup {
+    uint8_t Header[4];
+    std::vector<std::string> Parts;
+};
+
+// The files where the checker started through the chosen path looks for them.
+void PlaceFiles(const Setup &setup) {
+    std::string ownPath = OwnPaths[setup.Header[0] & 7];
+    MemorySetOwnPath(ownPath);
+    size_t split = ownPath.rfind('/');
+    std::string testDir = split == std::string::npos ? "" : ownPath.substr(0, split + 1);
+    std::string base = ownPath.substr(testDir.size());
+    std::string task = base.size() > 4 ? base.substr(0, base.size() - 4) : "";
+    for (char &c : task)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+
+    const std::vector<std::string> &parts = setup.Parts;
+    auto part = [&](size_t i) { return i < parts.size() ? &parts[i] : nullptr; };
+    if (!(setup.Header[1] & 4)) MemoryPutFile(testDir + "verseny.dat", *part(0));
+    if (!(setup.Header[0] & 8))
+        MemoryPutFile(task + ".exe", "MZ", setup.Header[0] & 16 ? MemoryReadOnly : MemoryRegular);
+    int tests = setup.Header[0] & 32 ? 20 : 1;
+    for (int t = 0; t < tests; ++t) {
+        std::string suffix(1, TestChars[t]);
+        // The test directory first: where it is the current directory, the
+        // contestant's output is the expected output.
+        if (part(2)) MemoryPutFile(testDir + "/" + task + ".be" + suffix, *part(2));
+        if (part(3)) MemoryPutFile(testDir + "/" + task + ".ki" + suffix, *part(3));
+        if (part(1)) MemoryPutFile(task + ".st" + suffix, *part(1), Kinds[setup.Header[0] >> 6]);
+        if (part(4)) MemoryPutFile(task + ".ki" + suffix, *part(4), Kinds[setup.Header[1] & 3]);
+    }
+}
+
+Outcome RunOnce(const Setup &setup, int block, bool withFault) {
+    MemoryReset();
+    PlaceFiles(setup);
+    int fault = Faults[setup.Header[3] % 8];
+    if (withFault && setup.Header[2] != 0) {
+        if (fault == Interrupt)
+            MemoryInterruptAtCall(setup.Header[2]);
+        else
+            MemoryFailCall(setup.Header[2], fault);
+    }
+    ResetRunState(block);
+    static std::jmp_buf exitTarget;
+    MemoryExitTarget = &exitTarget;
+    if (setjmp(exitTarget) == 0) {
+        RunChecker();
+        fprintf(stderr, "RunChecker returned\n");
+        abort();
+    }
+    MemoryExitTarget = nullptr;
+    Outcome outcome;
+    outcome.Status = MemoryExitStatus;
+    outcome.Console = MemoryConsole();
+    outcome.Created = MemoryCreatedFiles();
+    for (const std::string &name : outcome.Created) outcome.CreatedBytes.push_back(MemoryFileBytes(name));
+    return outcome;
+}
+
+std::vector<std::string> LinesOf(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find("\r\n", from);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(from));
+            break;
+        }
+        lines.push_back(text.substr(from, end + 2 - from));
+        from = end + 2;
+    }
+    return lines;
+}
+
+bool IsPermittedLine(const std::string &line) {
+    for (const char *permitted : ConsoleLines)
+        if (line == permitted) return true;
+    return false;
+}
+
+// "Runtime error NNN at SSSS:OOOO." CR LF; yields NNN.
+bool IsRunErrorLine(const std::string &line, int *number) {
+    const char pattern[] = "Runtime error ddd at hhhh:hhhh.\r\n";
+    if (line.size() != sizeof pattern - 1) return false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        bool ok = pattern[i] == 'd'   ? c >= '0' && c <= '9'
+                  : pattern[i] == 'h' ? (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')
+                                      : c == pattern[i];
+        if (!ok) return false;
+    }
+    *number = std::stoi(line.substr(14, 3));
+    return true;
+}
+
+// The numbers a run may stop with: the failures of the text layer and of the
+// host, and the framework's range, overflow and real checks.
+bool IsRunErrorNumber(int status, int plannedFailure) {
+    const int numbers[] = {2, 3, 4, 5, 100, 101, 106, 162, PlatformOtherFailure, 201, 205, 215};
+    for (int n : numbers)
+        if (status == n) return true;
+    return status == plannedFailure;
+}
+
+void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlanned) {
+    std::vector<std::string> lines = LinesOf(outcome.Console);
+    int printedNumber = -1;
+    bool endsWithRunError = !lines.empty() && IsRunErrorLine(lines.back(), &printedNumber);
+    for (size_t i = 0; i + (endsWithRunError ? 1 : 0) < lines.size(); ++i) {
+        // The interrupt may come between that line and the end of the run.
+        bool noContest = lines[i] == NoContestLine && lines.size() == 1 &&
+                         (outcome.Status == 1 || (outcome.Status == 255 && interruptPlanned));
+        bool allowed = IsPermittedLine(lines[i]) || noContest;
+        if (!allowed) Fail("a line the checker may not print", outcome);
+    }
+    switch (outcome.Status) {
+    case 0:
+        if (endsWithRunError) Fail("a run-time error line with exit status 0", outcome);
+        if (outcome.Created.size() != 1) Fail("exit status 0 without exactly one grade file", outcome);
+        if (MemoryOpenHandles() != 0) Fail("exit status 0 with files left open", outcome);
+        {
+            int rows = Task.Rows > 0 ? Task.Rows : 0;
+            int tests = NumTests > 0 ? NumTests : 0;
+            std::vector<std::string> gradeLines = LinesOf(outcome.CreatedBytes[0]);
+            if (gradeLines.size() != static_cast<size_t>(rows + tests * rows + 1))
+                Fail("a grade file with a wrong number of lines", outcome);
+            for (const std::string &line : gradeLines)
+                if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0)
+                    Fail("a grade file line that does not end in CR LF", outcome);
+        }
+        break;
+    case 1:
+        if (outcome.Console != NoContestLine) Fail("exit status 1 without its one console line", outcome);
+        if (!outcome.Created.empty()) Fail("exit status 1 with a grade file", outcome);
+        break;
+    case 255:
+        if (!interruptPlanned || !MemoryFaultDelivered()) Fail("exit status 255 without an interrupt", outcome);
+        if (endsWithRunError) Fail("a run-time error line after the interrupt", outcome);
+        break;
+    default:
+        if (!IsRunErrorNumber(outcome.Status, plannedFailure)) Fail("a run-time error of an unexpected number", outcome);
+        if (endsWithRunError) {
+            if (printedNumber != outcome.Status) Fail("the exit status differs from the printed number", outcome);
+        } else if (!MemoryFaultHitConsole()) {
+            Fail("a run-time error without its line", outcome);
+        }
+        break;
+    }
+}
+
+// For looking at a reproducer: WHOLE_RUN_SHOW=1 whole_run_fuzz FILE
+void Show(const Outcome &outcome) {
+    fprintf(stderr, "status %d\n--- console\n", outcome.Status);
+    fwrite(outcome.Console.data(), 1, outcome.Console.size(), stderr);
+    for (size_t i = 0; i < outcome.Created.size(); ++i) {
+        fprintf(stderr, "--- %s\n", outcome.Created[i].c_str());
+        fwrite(outcome.CreatedBytes[i].data(), 1, outcome.CreatedBytes[i].size(), stderr);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 4) return 0;
+    Setup setup;
+    memcpy(setup.Header, data, 4);
+    setup.Parts = SplitParts(data + 4, size - 4);
+    int fault = Faults[setup.Header[3] % 8];
+    bool faultPlanned = setup.Header[2] != 0;
+
+    Outcome first = RunOnce(setup, TextBufferSize, true);
+    if (getenv("WHOLE_RUN_SHOW") != nullptr) Show(first);
+    CheckOutcome(first, faultPlanned && fault != Interrupt ? fault : 0, faultPlanned && fault == Interrupt);
+    if (!faultPlanned) {
+        int selector = setup.Header[1] >> 3;
+        int block = 1 + selector * selector * 3;
+        Outcome second = RunOnce(setup, block, false);
+        if (!(second == first)) Fail("another read block size ended the run differently", second);
+    }
+    TextReadBlock = TextBufferSize;
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "support/ChildProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point DeadlineIn(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void ExecChild(const SpawnOptions &options, int stdOutFd, const char *program, char *const argv[]) {
+    for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (options.FileSizeLimit >= 0) {
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.FileSizeLimit);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+    }
+    if (dup2(stdOutFd, 1) < 0) _exit(123);
+    if (chdir(options.Directory.c_str()) != 0) _exit(120);
+    char *envp[] = {nullptr};
+    execve(program, argv, envp);
+    _exit(121);
+}
+
+// Reads what is there; false at the end of the output.
+bool ReadAvailable(Child &child) {
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = read(child.StdOutFd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        child.StdOut.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+}
+
+}  // namespace
+
+SpawnOptions CheckerIn(const Sandbox &box, const std::string &directory) {
+    SpawnOptions options;
+    options.Program = box.ProgramPath();
+    options.Directory = directory.empty() ? box.WorkDir() : directory;
+    return options;
+}
+
+Child Spawn(const SpawnOptions &options) {
+    int fds[2] = {-1, -1};
+    int childOut = -1;
+    if (options.Output == StdOutTo::DevFull) {
+        childOut = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (childOut < 0) throw std::runtime_error("cannot open /dev/full");
+    } else {
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        childOut = fds[1];
+        // Nobody will ever read: the checker's first write meets a broken pipe.
+        if (options.Output == StdOutTo::ClosedPipe) {
+            close(fds[0]);
+            fds[0] = -1;
+        }
+    }
+    std::string argv0 = options.Argv0.empty() ? options.Program : options.Argv0;
+    char *argv[] = {argv0.data(), nullptr};
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) ExecChild(options, childOut, options.Program.c_str(), argv);
+    close(childOut);
+    Child child;
+    child.Pid = pid;
+    child.StdOutFd = fds[0];
+    return child;
+}
+
+bool ReadUntil(Child &child, const std::string &marker, double seconds) {
+    auto deadline = DeadlineIn(seconds);
+    while (child.StdOut.find(marker) == std::string::npos) {
+        if (child.StdOutFd < 0) return false;
+        struct pollfd ready = {child.StdOutFd, POLLIN, 0};
+        int left = MillisecondsLeft(deadline);
+        if (poll(&ready, 1, left) == 0) return false;
+        if (!ReadAvailable(child)) return child.StdOut.find(marker) != std::string::npos;
+    }
+    return true;
+}
+
+ChildEnd WaitFor(Child &child, double seconds) {
+    auto deadline = DeadlineIn(seconds);
+    ChildEnd end;
+    int status = 0;
+    for (;;) {
+        if (child.StdOutFd >= 0) {
+            struct pollfd ready = {child.StdOutFd, POLLIN, 0};
+            int left = MillisecondsLeft(deadline);
+            if (left > 0 && poll(&ready, 1, left < 50 ? left : 50) > 0 && !ReadAvailable(child)) {
+                close(child.StdOutFd);
+                child.StdOutFd = -1;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid_t done = waitpid(child.Pid, &status, WNOHANG);
+        // Once it has ended, whatever it wrote is in the pipe: read that too.
+        if (done == child.Pid && child.StdOutFd >= 0) {
+            while (ReadAvailable(child)) {
+            }
+            close(child.StdOutFd);
+            child.StdOutFd = -1;
+        }
+        if (done == child.Pid) break;
+        if (MillisecondsLeft(deadline) == 0) {
+            kill(child.Pid, SIGKILL);
+            waitpid(child.Pid, &status, 0);
+            end.TimedOut = true;
+            break;
+        }
+    }
+    if (child.StdOutFd >= 0) {
+        close(child.StdOutFd);
+        child.StdOutFd = -1;
+    }
+    end.Run.StdOut = child.StdOut;
+    if (WIFEXITED(status)) end.Run.ExitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) {
+        end.Run.Signalled = true;
+        end.Signal = WTERMSIG(status);
+    }
+    child.Pid = -1;
+    return end;
+}

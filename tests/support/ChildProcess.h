@@ -1,0 +1,53 @@
+// Starting the checker as a child process in ways that Sandbox::Run cannot:
+// with its standard output on a device or a pipe nobody reads, under a file
+// size limit, several at once, or with a signal sent while it runs. Every
+// wait has a deadline, so a checker that hangs fails the test instead of
+// stopping the suite.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "support/Sandbox.h"
+
+enum class StdOutTo {
+    Pipe,        // a pipe that the test reads
+    DevFull,     // /dev/full: every write fails with "no space"
+    ClosedPipe,  // a pipe whose read end is closed before the checker starts
+};
+
+struct SpawnOptions {
+    std::string Program;
+    std::string Argv0;      // empty: Program
+    std::string Directory;  // the current directory of the child
+    StdOutTo Output = StdOutTo::Pipe;
+    long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
+};
+
+// A started child. The child gets an empty environment, no arguments, every
+// signal at its default action and none blocked.
+struct Child {
+    pid_t Pid = -1;
+    int StdOutFd = -1;  // the read end of the pipe, -1 when Output is not Pipe
+    std::string StdOut; // what has been read so far
+};
+
+Child Spawn(const SpawnOptions &options);
+
+// The options for the checker of a sandbox, started from directory (default:
+// the sandbox's contestant directory) through its full path.
+SpawnOptions CheckerIn(const Sandbox &box, const std::string &directory = "");
+
+// Reads standard output until it holds marker or ends; false when neither
+// happened within seconds.
+bool ReadUntil(Child &child, const std::string &marker, double seconds);
+
+struct ChildEnd {
+    CheckerRun Run;
+    bool TimedOut = false;  // killed after the deadline
+    int Signal = 0;         // the signal that ended it, when Run.Signalled
+};
+
+// Reads the rest of standard output and waits for the child to end; a child
+// still running after seconds is killed and reported as TimedOut.
+ChildEnd WaitFor(Child &child, double seconds);
