@@ -5,13 +5,6 @@
 namespace textfiles_test {
 namespace {
 
-struct ScriptCase {
-    const char *Name;
-    std::string Content;
-    std::string Script;
-    std::string Expected;
-};
-
 // 300 bytes that differ along the line, so a wrong cut shows.
 std::string Line300() {
     std::string line;
@@ -53,11 +46,7 @@ const ScriptCase LineCases[] = {
 class LineTest : public ReadBlockTest {};
 
 TEST_P(LineTest, ReadsLinesByTheTable) {
-    for (const ScriptCase &c : LineCases) {
-        SCOPED_TRACE(c.Name);
-        TextFile &file = OpenContent(c.Content);
-        EXPECT_EQ(RunScript(file, c.Script), c.Expected);
-    }
+    ExpectScripts(LineCases);
 }
 
 INSTANTIATE_FOR_READ_BLOCKS(LineTest);

@@ -5,13 +5,6 @@
 namespace textfiles_test {
 namespace {
 
-struct ScriptCase {
-    const char *Name;
-    std::string Content;
-    const char *Script;
-    std::string Expected;
-};
-
 const std::string Zeros22(22, '0');
 
 const ScriptCase ReadIntCases[] = {
@@ -52,11 +45,7 @@ const ScriptCase ReadIntCases[] = {
 class ReadIntTest : public ReadBlockTest {};
 
 TEST_P(ReadIntTest, ReadsTokensByTheTable) {
-    for (const ScriptCase &c : ReadIntCases) {
-        SCOPED_TRACE(c.Name);
-        TextFile &file = OpenContent(c.Content);
-        EXPECT_EQ(RunScript(file, c.Script), c.Expected);
-    }
+    ExpectScripts(ReadIntCases);
 }
 
 INSTANTIATE_FOR_READ_BLOCKS(ReadIntTest);

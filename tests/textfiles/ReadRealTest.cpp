@@ -8,13 +8,6 @@
 namespace textfiles_test {
 namespace {
 
-struct ScriptCase {
-    const char *Name;
-    std::string Content;
-    const char *Script;
-    const char *Expected;
-};
-
 // Values here are exact in a 64-bit significand, so they print exactly.
 const ScriptCase ReadRealCases[] = {
     {"point forms", ". 5. .5 .E5 +.25 -2.5 007.50", "R R R R R R R", "0 5 0.5 0 0.25 -2.5 7.5"},
@@ -42,11 +35,7 @@ const ScriptCase ReadRealCases[] = {
 class ReadRealTest : public ReadBlockTest {};
 
 TEST_P(ReadRealTest, ReadsTokensByTheTable) {
-    for (const ScriptCase &c : ReadRealCases) {
-        SCOPED_TRACE(c.Name);
-        TextFile &file = OpenContent(c.Content);
-        EXPECT_EQ(RunScript(file, c.Script), c.Expected);
-    }
+    ExpectScripts(ReadRealCases);
 }
 
 // Values that a 64-bit significand cannot hold exactly: the result is the

@@ -143,6 +143,14 @@ void ReadBlockTest::TearDown() {
     TextReadBlock = savedBlock_;
 }
 
+void ReadBlockTest::ExpectScripts(std::span<const ScriptCase> cases) {
+    for (const ScriptCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextFile &file = OpenContent(c.Content);
+        EXPECT_EQ(RunScript(file, c.Script), c.Expected);
+    }
+}
+
 TextFile &ReadBlockTest::OpenContent(const std::string &content) {
     std::string path = dir_.File("content" + std::to_string(++fileCount_) + ".txt");
     WriteBytes(path, content);

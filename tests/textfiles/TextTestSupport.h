@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ std::string Shown(const std::string &bytes);
 // The read block sizes that every reading test runs with.
 std::vector<int> ReadBlockSizes();
 
+// One row of a scripted table: a file's content, the script run over it,
+// and what RunScript must give.
+struct ScriptCase {
+    const char *Name;
+    std::string Content;
+    std::string Script;
+    std::string Expected;
+};
+
 // A reading test: run once per read block size, with no error pending at the
 // start, a fresh temporary directory, and the block size restored afterwards.
 class ReadBlockTest : public ::testing::TestWithParam<int> {
@@ -83,6 +93,9 @@ protected:
 
     // Writes content to a new file of the directory and opens it for reading.
     TextFile &OpenContent(const std::string &content);
+
+    // Runs each row's script over its own file and compares the results.
+    void ExpectScripts(std::span<const ScriptCase> cases);
 
     TempDir dir_;
 
