@@ -61,9 +61,17 @@ int OpenFlags(PlatformOpenMode mode) {
     switch (mode) {
     case OpenExistingForReading: return O_RDONLY | always;
     case OpenExistingForUpdate: return O_RDWR | always;
-    case CreateForWriting: return O_WRONLY | O_CREAT | always;
+    case CreateForWriting: return O_WRONLY | O_CREAT | O_NOFOLLOW | always;
     }
     return O_RDONLY | always;
+}
+
+// The file a name stands for. A file being created is looked at without
+// following a symbolic link: the contestant's directory is not to be trusted,
+// and a link planted under the grade file's name must not redirect the write.
+bool Exists(const char *name, PlatformOpenMode mode, struct stat *info) {
+    if (mode == CreateForWriting) return lstat(name, info) == 0;
+    return stat(name, info) == 0;
 }
 
 // Opens exactly this name. The check before open keeps devices and FIFOs
@@ -71,7 +79,7 @@ int OpenFlags(PlatformOpenMode mode) {
 // file swapped in between.
 int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
     struct stat info;
-    bool existed = stat(name, &info) == 0;
+    bool existed = Exists(name, mode, &info);
     if (existed) {
         if (int refused = Refusal(info, mode)) return refused;
     } else if (mode != CreateForWriting || errno != ENOENT) {

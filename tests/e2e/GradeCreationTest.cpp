@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "platform/Platform.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -39,24 +40,24 @@ TEST(GradeCreation, AUmaskWithoutWriteBitsStillCreatesTheGradeFile) {
     EXPECT_TRUE(std::regex_match(second.StdOut, std::regex(RunErrorLine))) << second.StdOut;
 }
 
-TEST(GradeCreation, AGradeNameTakenByABrokenLinkIsANumberedError) {
-    struct LinkCase {
-        const char *Target;
-        int Error;
+// The contestant's directory is not to be trusted: a link under the grade
+// file's name is refused rather than followed, and its target stays as it was.
+TEST(GradeCreation, AGradeNameTakenByALinkIsRefused) {
+    const char *const targets[] = {
+        "ABC.grd",            // a link to itself
+        "nodir/ABC.grd",      // into a missing directory
+        "../precious",        // to a file the run must not touch
     };
-    const LinkCase cases[] = {
-        {"ABC.grd", 5},           // a link to itself never resolves
-        {"nodir/ABC.grd", 3},     // a link into a missing directory
-    };
-    for (const LinkCase &c : cases) {
+    for (const char *target : targets) {
         Sandbox box;
         PutTaskWithoutTests(box);
-        std::filesystem::create_symlink(c.Target, box.WorkDir() + "/ABC.grd");
+        WriteBytes(box.Root() + "/precious", "keep me");
+        std::filesystem::create_symlink(target, box.WorkDir() + "/ABC.grd");
         CheckerRun run = box.Run();
-        EXPECT_EQ(run.ExitStatus, c.Error) << c.Target;
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(run.StdOut, match, std::regex(RunErrorLine))) << run.StdOut;
-        EXPECT_EQ(std::stoi(match[1].str()), c.Error);
+        EXPECT_EQ(run.ExitStatus, 5) << target;
+        EXPECT_TRUE(std::regex_match(run.StdOut, std::regex(R"(Runtime error 005 at C4FF:[0-9A-F]{4}\.\r\n)")))
+            << target << ": " << run.StdOut;
+        EXPECT_EQ(ReadBytes(box.Root() + "/precious"), "keep me") << target;
     }
 }
 
@@ -72,6 +73,7 @@ TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(1);
+        alarm(60);  // a hang fails the test instead of stalling it
         if (chdir(box.WorkDir().c_str()) != 0) _exit(120);
         std::string program = box.ProgramPath();
         char *argv[] = {program.data(), nullptr};
@@ -82,7 +84,8 @@ TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0) << "a console line that went nowhere was reported as success";
+    // The console line meets a descriptor that cannot be written.
+    EXPECT_EQ(WEXITSTATUS(status), PlatformOtherFailure) << "a console line that went nowhere must not pass";
     EXPECT_EQ(box.ReadWorkFile("ABC.st1"), TimeFile(18));
     EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
 }

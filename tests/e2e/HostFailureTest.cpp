@@ -123,7 +123,8 @@ TEST(HostFailure, InterruptDuringALongScanEndsWith255AndKeepsWhatWasPrinted) {
     box.PutWorkFile("ABC.exe", "");
     box.PutWorkFile("ABC.st2", TimeFile(18));
     box.PutWorkFile("ABC.ki2", "3 1 2");
-    ASSERT_EQ(truncate((box.WorkDir() + "/ABC.ki2").c_str(), off_t{64} << 30), 0);
+    if (truncate((box.WorkDir() + "/ABC.ki2").c_str(), off_t{64} << 30) != 0)
+        GTEST_SKIP() << "this file system holds no 64 GiB sparse file";
 
     Child child = Spawn(CheckerIn(box));
     ASSERT_TRUE(ReadUntil(child, NoTimeLine, 10)) << "no console line from test 1";

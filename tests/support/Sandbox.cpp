@@ -93,6 +93,9 @@ CheckerRun RunProgram(const std::string &program, const std::string &argv0, cons
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);
         close(pipeFds[1]);
+        // The alarm survives the exec: a checker that hangs is killed, and the
+        // test fails on the signal instead of stalling.
+        alarm(60);
         if (chdir(directory.c_str()) != 0) _exit(120);
         char *argv[] = {const_cast<char *>(argv0.c_str()), nullptr};
         char *envp[] = {nullptr};
