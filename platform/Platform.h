@@ -34,11 +34,6 @@ enum PlatformOpenMode : uint8_t {
 // not return.
 void PlatformStart(void (*onInterrupt)());
 
-// Holds the user's interrupt back while standard output is handed over, so
-// that the interrupt never sees half a hand-over.
-void PlatformHoldInterrupt();
-void PlatformReleaseInterrupt();
-
 // The path through which the program was started, at most capacity bytes,
 // into path; returns its length (0 where the host gives none).
 int PlatformOwnPath(char *path, int capacity);

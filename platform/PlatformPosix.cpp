@@ -182,17 +182,6 @@ void PlatformStart(void (*onInterrupt)()) {
     sigaction(SIGINT, &action, nullptr);
 }
 
-static void MaskInterrupt(int how) {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(how, &interrupt, nullptr);
-}
-
-void PlatformHoldInterrupt() { MaskInterrupt(SIG_BLOCK); }
-
-void PlatformReleaseInterrupt() { MaskInterrupt(SIG_UNBLOCK); }
-
 int PlatformOwnPath(char *path, int capacity) {
     const char *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
     if (started != nullptr) {

@@ -57,7 +57,6 @@ void RunError(int code, CodePlace at) {
     line[16] = static_cast<unsigned char>('0' + number % 10);
     PutHex4(line + 21, SourceFileNumber(at.File));
     PutHex4(line + 26, at.Line & 0xFFFF);
-    PlatformHoldInterrupt();
     PlatformWrite(PlatformStdOut, line, sizeof line - 1);
     PlatformExit(code & 0xFF);
 }

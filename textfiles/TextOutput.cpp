@@ -2,6 +2,8 @@
 #include "textfiles/TextInput.h"
 #include "textfiles/TextOutput.h"
 
+#include <atomic>
+
 bool ReadyForWriting(TextFile &file) {
     if (IoError != 0) return false;
     if (file.Mode != TextOutput) {
@@ -12,21 +14,23 @@ bool ReadyForWriting(TextFile &file) {
 }
 
 void HandOver(TextFile &file) {
-    if (file.Next == 0) return;
-    // The interrupt hands standard output over itself; holding it back here
-    // keeps it from handing over the same bytes a second time.
-    bool console = file.HandOverLines;
-    if (console) PlatformHoldInterrupt();
-    int failure = PlatformWrite(file.Handle, file.Buffer, file.Next);
+    int count = file.Next;
+    if (count == 0) return;
+    // Emptied before the host takes the bytes: the user's interrupt hands
+    // standard output over itself, and must find nothing left to send twice.
     file.Next = 0;
-    if (console) PlatformReleaseInterrupt();
-    if (failure != 0) SetIoError(failure);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (int failure = PlatformWrite(file.Handle, file.Buffer, count)) SetIoError(failure);
 }
 
 void PutBytes(TextFile &file, const unsigned char *bytes, int count) {
     for (int i = 0; i < count && IoError == 0; ++i) {
         if (file.Next == TextBufferSize) HandOver(file);
-        if (IoError == 0) file.Buffer[file.Next++] = bytes[i];
+        if (IoError != 0) break;
+        file.Buffer[file.Next] = bytes[i];
+        // The byte is in place before the interrupt can see it counted.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        ++file.Next;
     }
 }
 

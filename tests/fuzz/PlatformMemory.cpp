@@ -36,8 +36,6 @@ int FaultFailure = 0;
 bool FaultIsInterrupt = false;
 bool FaultDelivered = false;
 bool FaultHitConsole = false;
-bool InterruptPending = false;
-int HoldDepth = 0;
 void (*InterruptHandler)() = nullptr;
 
 bool IsDirectory(const std::string &path) {
@@ -61,7 +59,6 @@ bool EqualIgnoringAsciiCase(const std::string &a, const std::string &b) {
 }
 
 void DeliverInterrupt() {
-    InterruptPending = false;
     if (InterruptHandler != nullptr) InterruptHandler();
     // The handler ends the run; a host whose handler returns ends it here.
     PlatformExit(255);
@@ -72,13 +69,7 @@ void DeliverInterrupt() {
 int CountCall(bool console) {
     if (++CallCount != FaultCall || FaultDelivered) return 0;
     FaultDelivered = true;
-    if (FaultIsInterrupt) {
-        if (HoldDepth > 0) {
-            InterruptPending = true;
-            return 0;
-        }
-        DeliverInterrupt();
-    }
+    if (FaultIsInterrupt) DeliverInterrupt();
     FaultHitConsole = console;
     return FaultFailure;
 }
@@ -115,8 +106,7 @@ void MemoryReset() {
     Created.clear();
     OwnPath = "/t/ABC.exe";
     CallCount = FaultCall = FaultFailure = 0;
-    FaultIsInterrupt = FaultDelivered = FaultHitConsole = InterruptPending = false;
-    HoldDepth = 0;
+    FaultIsInterrupt = FaultDelivered = FaultHitConsole = false;
     InterruptHandler = nullptr;
     MemoryExitStatus = -1;
 }
@@ -174,13 +164,6 @@ long MemoryReadPosition(PlatformHandle handle) {
 // ---- The host interface ---------------------------------------------------
 
 void PlatformStart(void (*onInterrupt)()) { InterruptHandler = onInterrupt; }
-
-void PlatformHoldInterrupt() { ++HoldDepth; }
-
-void PlatformReleaseInterrupt() {
-    if (HoldDepth > 0) --HoldDepth;
-    if (HoldDepth == 0 && InterruptPending) DeliverInterrupt();
-}
 
 int PlatformOwnPath(char *path, int capacity) {
     int length = static_cast<int>(OwnPath.size()) < capacity ? static_cast<int>(OwnPath.size()) : capacity;
