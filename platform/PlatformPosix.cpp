@@ -153,12 +153,10 @@ bool FindIgnoringCase(const char *name, char *found, int capacity) {
     return true;
 }
 
-}  // namespace
-
 // A descriptor 0..2 that the caller left closed would be taken by the first
 // file opened, and console lines would land in it: /dev/null takes the place
 // instead, read-only, so that writing a console line fails as it should.
-static void KeepStandardDescriptorsTaken() {
+void KeepStandardDescriptorsTaken() {
     for (int fd = 0; fd <= 2; ++fd)
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
             int opened = open("/dev/null", O_RDONLY);
@@ -168,6 +166,8 @@ static void KeepStandardDescriptorsTaken() {
             }
         }
 }
+
+}  // namespace
 
 void PlatformStart(void (*onInterrupt)()) {
     KeepStandardDescriptorsTaken();

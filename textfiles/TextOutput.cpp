@@ -24,9 +24,9 @@ void HandOver(TextFile &file) {
 }
 
 void PutBytes(TextFile &file, const unsigned char *bytes, int count) {
-    for (int i = 0; i < count && IoError == 0; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (file.Next == TextBufferSize) HandOver(file);
-        if (IoError != 0) break;
+        if (IoError != 0) return;
         file.Buffer[file.Next] = bytes[i];
         // The byte is in place before the interrupt can see it counted.
         std::atomic_signal_fence(std::memory_order_seq_cst);
