@@ -2,7 +2,9 @@
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,12 +12,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ExtendedPrecision.h"
+
+const char PlatformSeparator[] = "/";
+
 namespace {
 
-void (*InterruptHandler)() = nullptr;
+// A replacement being written: its temporary name, and the name it is to
+// take. Live is set once the temporary file exists (after the names are in
+// place), so that the interrupt and the run's end can remove it.
+struct Replacement {
+    volatile sig_atomic_t Live;
+    int Descriptor;
+    char TemporaryName[PATH_MAX];
+    char FinalName[PATH_MAX];
+    mode_t KeptMode;
+    bool KeepMode;
+};
 
-void OnSignal(int) {
-    if (InterruptHandler != nullptr) InterruptHandler();
+constexpr int ReplacementLimit = 4;
+Replacement Replacements[ReplacementLimit];
+
+void RemoveReplacement(Replacement &replacement) {
+    if (replacement.Live) {
+        unlink(replacement.TemporaryName);
+        replacement.Live = 0;
+    }
+}
+
+void RemoveEveryReplacement() {
+    for (Replacement &replacement : Replacements) RemoveReplacement(replacement);
+}
+
+void OnInterrupt(int) {
+    RemoveEveryReplacement();
     _exit(255);
 }
 
@@ -37,8 +67,7 @@ int FailureOf(int error) {
 // only where a directory is missing; a name that cannot be resolved counts as
 // missing for reading and as refused for creating; anything else unlisted is
 // access denied.
-int OpenFailureOf(int error, PlatformOpenMode mode) {
-    bool creating = mode == CreateForWriting;
+int OpenFailureOf(int error, bool creating) {
     if (error == ENOENT && creating) return 3;
     if (error == ELOOP || error == ENAMETOOLONG) return creating ? 5 : 2;
     int failure = FailureOf(error);
@@ -58,48 +87,30 @@ int Refusal(const struct stat &info, PlatformOpenMode mode) {
 int OpenFlags(PlatformOpenMode mode) {
     // O_NONBLOCK: a FIFO in place of a file must not make open wait.
     const int always = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    switch (mode) {
-    case OpenExistingForReading: return O_RDONLY | always;
-    case OpenExistingForUpdate: return O_RDWR | always;
-    case CreateForWriting: return O_WRONLY | O_CREAT | O_NOFOLLOW | always;
-    }
-    return O_RDONLY | always;
+    return (mode == OpenExistingForUpdate ? O_RDWR : O_RDONLY) | always;
 }
 
-// The file a name stands for. A file being created is looked at without
-// following a symbolic link: the contestant's directory is not to be trusted,
-// and a link planted under the grade file's name must not redirect the write.
-bool Exists(const char *name, PlatformOpenMode mode, struct stat *info) {
-    if (mode == CreateForWriting) return lstat(name, info) == 0;
-    return stat(name, info) == 0;
-}
+PlatformHandle HandleOf(int fd) { return PlatformHandle{fd}; }
+int DescriptorOf(PlatformHandle handle) { return static_cast<int>(handle.Value); }
 
 // Opens exactly this name. The check before open keeps devices and FIFOs
 // from being opened at all; the check after it closes the race with a
 // file swapped in between.
 int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
     struct stat info;
-    bool existed = Exists(name, mode, &info);
-    if (existed) {
-        if (int refused = Refusal(info, mode)) return refused;
-    } else if (mode != CreateForWriting || errno != ENOENT) {
-        return OpenFailureOf(errno, mode);
-    }
-    int fd = open(name, OpenFlags(mode), 0666);
-    if (fd < 0) return OpenFailureOf(errno, mode);
+    if (stat(name, &info) != 0) return OpenFailureOf(errno, false);
+    if (int refused = Refusal(info, mode)) return refused;
+    int fd = open(name, OpenFlags(mode));
+    if (fd < 0) return OpenFailureOf(errno, false);
     int failure = 0;
-    if (fstat(fd, &info) != 0) failure = OpenFailureOf(errno, mode);
-    // A file this open has just created is ours, whatever the umask left of
-    // its write bits.
-    else if (existed || !S_ISREG(info.st_mode)) failure = Refusal(info, mode);
-    // Emptied only now, so that a refused file keeps its bytes.
-    if (failure == 0 && mode == CreateForWriting && ftruncate(fd, 0) != 0) failure = OpenFailureOf(errno, mode);
-    if (failure == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = OpenFailureOf(errno, mode);
+    if (fstat(fd, &info) != 0) failure = OpenFailureOf(errno, false);
+    else failure = Refusal(info, mode);
+    if (failure == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = OpenFailureOf(errno, false);
     if (failure != 0) {
         close(fd);
         return failure;
     }
-    *handle = fd;
+    *handle = HandleOf(fd);
     return 0;
 }
 
@@ -169,17 +180,26 @@ void KeepStandardDescriptorsTaken() {
 
 }  // namespace
 
-void PlatformStart(void (*onInterrupt)()) {
+void PlatformStart() {
     KeepStandardDescriptorsTaken();
+    UseExtendedPrecision();
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
-    InterruptHandler = onInterrupt;
     struct sigaction action;
     memset(&action, 0, sizeof action);
-    action.sa_handler = OnSignal;
+    action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+}
+
+PlatformHandle PlatformStandardOutput() { return HandleOf(STDOUT_FILENO); }
+
+void PlatformHoldInterrupt() {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, nullptr);
 }
 
 int PlatformOwnPath(char *path, int capacity) {
@@ -200,7 +220,7 @@ int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle
     int failure = OpenExact(name, mode, handle);
     if (failure != 2) return failure;
     failure = MissingFileFailure(name);
-    if (failure != 2 || mode == CreateForWriting) return failure;
+    if (failure != 2) return failure;
     char found[PATH_MAX];
     if (!FindIgnoringCase(name, found, sizeof found)) return 2;
     return OpenExact(found, mode, handle);
@@ -208,7 +228,7 @@ int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle
 
 int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got) {
     for (;;) {
-        ssize_t count = read(handle, buffer, capacity);
+        ssize_t count = read(DescriptorOf(handle), buffer, capacity);
         if (count >= 0) {
             *got = static_cast<int>(count);
             return 0;
@@ -222,7 +242,7 @@ int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int
 
 int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) {
     while (count > 0) {
-        ssize_t stored = write(handle, bytes, count);
+        ssize_t stored = write(DescriptorOf(handle), bytes, count);
         if (stored < 0 && errno == EINTR) continue;
         if (stored < 0) return FailureOf(errno);
         if (stored == 0) return 101;
@@ -233,8 +253,110 @@ int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) 
 }
 
 int PlatformClose(PlatformHandle handle) {
-    if (close(handle) == 0 || errno == EINTR) return 0;
+    if (close(DescriptorOf(handle)) == 0 || errno == EINTR) return 0;
     return FailureOf(errno);
 }
 
-void PlatformExit(int status) { _exit(status); }
+void PlatformExit(int status) {
+    RemoveEveryReplacement();
+    _exit(status);
+}
+
+// ---- Replacing a file in one step --------------------------------------------
+
+namespace {
+
+// What may not be replaced: a link, anything but a regular file, a file
+// nobody may write or that this user may not write.
+int ReplacementRefusal(const char *name, bool *exists, struct stat *info) {
+    *exists = lstat(name, info) == 0;
+    if (!*exists) return errno == ENOENT ? 0 : OpenFailureOf(errno, true);
+    if (S_ISLNK(info->st_mode) || !S_ISREG(info->st_mode) || NobodyMayWrite(*info)) return 5;
+    if (access(name, W_OK) != 0) return OpenFailureOf(errno, true);
+    return 0;
+}
+
+// Creates name's temporary file exclusively: the name, a dot, the process
+// number, a counter and ".tmp", a form that no file of a task has.
+int CreateTemporary(Replacement &replacement, const char *name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int length = snprintf(replacement.TemporaryName, sizeof replacement.TemporaryName, "%s.%ld-%d.tmp", name,
+                              static_cast<long>(getpid()), attempt);
+        if (length < 0 || length >= static_cast<int>(sizeof replacement.TemporaryName)) return 5;
+        int fd = open(replacement.TemporaryName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            replacement.Descriptor = fd;
+            replacement.Live = 1;
+            return 0;
+        }
+        if (errno != EEXIST) return OpenFailureOf(errno, true);
+    }
+    return 5;
+}
+
+Replacement *FreeReplacement() {
+    for (Replacement &replacement : Replacements)
+        if (!replacement.Live) return &replacement;
+    return nullptr;
+}
+
+Replacement *ReplacementOf(PlatformHandle handle) {
+    for (Replacement &replacement : Replacements)
+        if (replacement.Live && replacement.Descriptor == DescriptorOf(handle)) return &replacement;
+    return nullptr;
+}
+
+// Makes the directory entry of name durable; a failure there is not the
+// grade's, which is already in place.
+void SyncDirectoryOf(const char *name) {
+    char directory[PATH_MAX] = ".";
+    int length = DirectoryLength(name);
+    if (length > 0 && length < static_cast<int>(sizeof directory)) {
+        memcpy(directory, name, length);
+        directory[length] = '\0';
+    }
+    int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
+    bool exists = false;
+    struct stat info;
+    if (int refused = ReplacementRefusal(name, &exists, &info)) return refused;
+    Replacement *replacement = FreeReplacement();
+    if (replacement == nullptr) return 4;
+    if (strlen(name) >= sizeof replacement->FinalName) return 5;
+    strcpy(replacement->FinalName, name);
+    replacement->KeepMode = exists;
+    replacement->KeptMode = info.st_mode & 07777;
+    if (int failure = CreateTemporary(*replacement, name)) return failure;
+    *handle = HandleOf(replacement->Descriptor);
+    return 0;
+}
+
+int PlatformCommitReplacement(PlatformHandle handle) {
+    Replacement *replacement = ReplacementOf(handle);
+    if (replacement == nullptr) return PlatformOtherFailure;
+    int fd = replacement->Descriptor;
+    int failure = 0;
+    if (replacement->KeepMode && fchmod(fd, replacement->KeptMode) != 0) failure = FailureOf(errno);
+    if (failure == 0 && fsync(fd) != 0) failure = FailureOf(errno);
+    if (close(fd) != 0 && failure == 0 && errno != EINTR) failure = FailureOf(errno);
+    if (failure == 0 && rename(replacement->TemporaryName, replacement->FinalName) != 0) failure = FailureOf(errno);
+    if (failure != 0) {
+        RemoveReplacement(*replacement);
+        return failure;
+    }
+    replacement->Live = 0;
+    SyncDirectoryOf(replacement->FinalName);
+    return 0;
+}
+
+void PlatformDiscardReplacement(PlatformHandle handle) {
+    close(DescriptorOf(handle));
+    if (Replacement *replacement = ReplacementOf(handle)) RemoveReplacement(*replacement);
+}

@@ -2,16 +2,28 @@
 #include "textfiles/TextInput.h"
 #include "textfiles/TextOutput.h"
 
+// A written file is a replacement: it takes its name only when its last
+// bytes have been handed over; after a failure it is dropped, and the name
+// keeps the old file.
+int CloseOutput(TextFile &file) {
+    if (int failure = HandOver(file)) {
+        PlatformDiscardReplacement(file.Handle);
+        return failure;
+    }
+    return PlatformCommitReplacement(file.Handle);
+}
+
 void CloseFile(TextFile &file) {
     if (file.Mode == TextClosed) {
         SetIoError(103);
         return;
     }
-    if (file.Mode == TextOutput) HandOver(file);
+    bool output = file.Mode == TextOutput;
     file.Mode = TextClosed;
-    file.Next = file.Filled = 0;
     file.HostEnded = false;
-    if (int failure = PlatformClose(file.Handle)) SetIoError(failure);
+    int failure = output ? CloseOutput(file) : PlatformClose(file.Handle);
+    file.Next = file.Filled = 0;
+    if (failure != 0) SetIoError(failure);
 }
 
 void CloseFile(RecordFile &file) {

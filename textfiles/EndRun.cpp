@@ -5,9 +5,6 @@ TextFile StdOut{};
 
 namespace {
 
-// The user's interrupt ends the run as EndRun(255) does.
-void InterruptRun() { EndRun(255); }
-
 // CRC-16 (polynomial 0x1021, start 0xFFFF) of the bytes of a base name.
 uint16_t Crc16(const char *bytes) {
     uint16_t crc = 0xFFFF;
@@ -36,18 +33,22 @@ void PutHex4(unsigned char *out, unsigned value) {
 uint16_t SourceFileNumber(const char *path) { return Crc16(BaseName(path)); }
 
 void StartRun() {
+    PlatformStart();
     StdOut.Mode = TextOutput;
-    StdOut.Handle = PlatformStdOut;
-    StdOut.HandOverLines = true;
-    PlatformStart(InterruptRun);
+    StdOut.Handle = PlatformStandardOutput();
+    StdOut.Console = true;
 }
 
+// From the hold on, the user's interrupt changes neither the status nor the
+// bytes of the run's end.
 void EndRun(int status) {
-    HandOver(StdOut);
+    PlatformHoldInterrupt();
+    HandOver(StdOut);  // nothing is left to report a failure to
     PlatformExit(status);
 }
 
 void RunError(int code, CodePlace at) {
+    PlatformHoldInterrupt();
     HandOver(StdOut);
     // "Runtime error NNN at SSSS:OOOO." CR LF
     unsigned char line[] = "Runtime error 000 at 0000:0000.\r\n";
@@ -57,6 +58,6 @@ void RunError(int code, CodePlace at) {
     line[16] = static_cast<unsigned char>('0' + number % 10);
     PutHex4(line + 21, SourceFileNumber(at.File));
     PutHex4(line + 26, at.Line & 0xFFFF);
-    PlatformWrite(PlatformStdOut, line, sizeof line - 1);
+    PlatformWrite(PlatformStandardOutput(), line, sizeof line - 1);
     PlatformExit(code & 0xFF);
 }

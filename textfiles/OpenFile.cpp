@@ -1,4 +1,6 @@
 // OpenRead, OpenWrite and OpenRecords: binding a file record to a host file.
+// A file written with OpenWrite is a replacement: its name shows the old file
+// until CloseFile gives the new one the name in one step.
 #include "textfiles/TextInput.h"
 
 namespace {
@@ -22,34 +24,44 @@ void ReleaseQuietly(bool open, PlatformHandle handle) {
     if (open) PlatformClose(handle);
 }
 
-// Opens name into the text file in the given mode; false after a failure,
-// which is then pending and leaves the file closed.
-bool OpenText(TextFile &file, const ShortText &name, PlatformOpenMode mode, TextFileMode textMode) {
+// Takes the text file back to a fresh closed state.
+void ResetText(TextFile &file) {
     ReleaseQuietly(file.Mode != TextClosed, file.Handle);
     file.Mode = TextClosed;
     file.Next = file.Filled = 0;
-    file.HostEnded = file.HandOverLines = false;
-    PlatformHandle handle;
-    if (int failure = PlatformOpen(HostNameOf(name).Bytes, mode, &handle)) {
+    file.HostEnded = file.Console = false;
+}
+
+// Binds the text file to an opened handle, or leaves it closed with the
+// failure pending.
+void BindText(TextFile &file, int failure, PlatformHandle handle, TextFileMode textMode) {
+    if (failure != 0) {
         SetIoError(failure);
-        return false;
+        return;
     }
     file.Handle = handle;
     file.Mode = textMode;
-    return true;
 }
 
 }  // namespace
 
-void OpenRead(TextFile &file, const ShortText &name) { OpenText(file, name, OpenExistingForReading, TextInput); }
+void OpenRead(TextFile &file, const ShortText &name) {
+    ResetText(file);
+    PlatformHandle handle{};
+    BindText(file, PlatformOpen(HostNameOf(name).Bytes, OpenExistingForReading, &handle), handle, TextInput);
+}
 
-void OpenWrite(TextFile &file, const ShortText &name) { OpenText(file, name, CreateForWriting, TextOutput); }
+void OpenWrite(TextFile &file, const ShortText &name) {
+    ResetText(file);
+    PlatformHandle handle{};
+    BindText(file, PlatformCreateReplacement(HostNameOf(name).Bytes, &handle), handle, TextOutput);
+}
 
 void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize) {
     ReleaseQuietly(file.Open, file.Handle);
     file.Open = false;
     file.RecordSize = recordSize;
-    PlatformHandle handle;
+    PlatformHandle handle{};
     if (int failure = PlatformOpen(HostNameOf(name).Bytes, OpenExistingForUpdate, &handle)) {
         SetIoError(failure);
         return;

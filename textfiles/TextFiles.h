@@ -78,11 +78,14 @@ enum TextFileMode : uint8_t { TextClosed, TextInput, TextOutput };
 // A text file with its buffer. A zeroed record is a closed file.
 // Input: Buffer[Next..Filled) is read but not consumed; HostEnded is set once
 // the host has reported the end. Output: Buffer[0..Next) is collected and not
-// yet handed to the host; HandOverLines hands it over at every line end.
+// yet handed to the host. Standard output (Console) is handed over at every
+// line end, so that each console line reaches the host in one write: lines
+// of checkers that share one output never interleave, and the user's
+// interrupt, which never splits a write, delivers whole lines only.
 struct TextFile {
     TextFileMode Mode;
     bool HostEnded;
-    bool HandOverLines;
+    bool Console;
     PlatformHandle Handle;
     int Next;
     int Filled;

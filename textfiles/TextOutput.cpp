@@ -2,8 +2,6 @@
 #include "textfiles/TextInput.h"
 #include "textfiles/TextOutput.h"
 
-#include <atomic>
-
 bool ReadyForWriting(TextFile &file) {
     if (IoError != 0) return false;
     if (file.Mode != TextOutput) {
@@ -13,24 +11,21 @@ bool ReadyForWriting(TextFile &file) {
     return true;
 }
 
-void HandOver(TextFile &file) {
+int HandOver(TextFile &file) {
     int count = file.Next;
-    if (count == 0) return;
-    // Emptied before the host takes the bytes: the user's interrupt hands
-    // standard output over itself, and must find nothing left to send twice.
     file.Next = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (int failure = PlatformWrite(file.Handle, file.Buffer, count)) SetIoError(failure);
+    return count == 0 ? 0 : PlatformWrite(file.Handle, file.Buffer, count);
+}
+
+void HandOverOrFail(TextFile &file) {
+    if (int failure = HandOver(file)) SetIoError(failure);
 }
 
 void PutBytes(TextFile &file, const unsigned char *bytes, int count) {
     for (int i = 0; i < count; ++i) {
-        if (file.Next == TextBufferSize) HandOver(file);
+        if (file.Next == TextBufferSize) HandOverOrFail(file);
         if (IoError != 0) return;
-        file.Buffer[file.Next] = bytes[i];
-        // The byte is in place before the interrupt can see it counted.
-        std::atomic_signal_fence(std::memory_order_seq_cst);
-        ++file.Next;
+        file.Buffer[file.Next++] = bytes[i];
     }
 }
 

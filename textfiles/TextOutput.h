@@ -12,6 +12,9 @@ bool ReadyForWriting(TextFile &file);
 void PutBytes(TextFile &file, const unsigned char *bytes, int count);
 void PutSpaces(TextFile &file, int count);
 
-// Hands the collected bytes to the host whatever IoError holds; a failure
-// sets its number. The buffer is empty afterwards either way.
-void HandOver(TextFile &file);
+// Hands the collected bytes to the host whatever IoError holds and returns
+// the host's failure number, 0 for none. The buffer is empty afterwards
+// either way.
+int HandOver(TextFile &file);
+// The same, storing a failure into IoError.
+void HandOverOrFail(TextFile &file);

@@ -27,5 +27,5 @@ void WriteLineEnd(TextFile &file) {
     static const unsigned char lineEnd[2] = {0x0D, 0x0A};
     if (!ReadyForWriting(file)) return;
     PutBytes(file, lineEnd, 2);
-    if (file.HandOverLines && IoError == 0) HandOver(file);
+    if (file.Console && IoError == 0) HandOverOrFail(file);
 }

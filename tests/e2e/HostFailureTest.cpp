@@ -55,8 +55,7 @@ TEST_P(FileSizeLimit, GradeFileThatDoesNotFitStopsWith101) {
     ChildEnd end = RunToEnd(options);
     EXPECT_EQ(end.Run.ExitStatus, 101);
     EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", 101));
-    ASSERT_TRUE(box.WorkFileExists("ABC.grd"));
-    EXPECT_LE(box.ReadWorkFile("ABC.grd").size(), static_cast<size_t>(GetParam()));
+    EXPECT_FALSE(box.WorkFileExists("ABC.grd")) << "a grade file that does not fit is not left half written";
 }
 
 // Nothing fits; a few bytes fit and the write is cut short.

@@ -214,9 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<StartUpCase> &info) { return std::string(info.param.Name); });
 
 // 25 tests and no rows, and the program file missing: start-up's Finish
-// writes no score or message line and stops at the time of test 21. What
-// reached the grade file by then is some first part of the time line; every
-// time is still 0, as no maximum score was read.
+// writes no score or message line and stops at the time of test 21. The new
+// grade file is dropped whole, and the earlier one stays byte for byte.
 TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
     Sandbox box;
     PlaceAll(box, {Contest({"1", "ABC", "1", "25", "0"})});
@@ -227,8 +226,7 @@ TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 201);
     EXPECT_TRUE(StdOutIs(run.StdOut, "", 201));
-    std::string grade = box.ReadWorkFile("ABC.grd");
-    EXPECT_EQ(grade, Repeated("0 ", 20).substr(0, grade.size()));
+    EXPECT_EQ(box.ReadWorkFile("ABC.grd"), OldGrade);
 }
 
 }  // namespace

@@ -23,9 +23,13 @@ const char *const Directories[] = {"/", "/t/", "/w/"};
 const char CurrentDirectory[] = "/w/";
 
 std::map<std::string, MemoryFile> Files;
-std::map<PlatformHandle, OpenEntry> Handles;
+std::map<intptr_t, OpenEntry> Handles;
 // Never reset: a handle of an earlier run must not name a file of this one.
-PlatformHandle NextHandle = 1000;
+intptr_t NextHandle = 1000;
+constexpr intptr_t StandardOutputValue = 1;
+// Replacements under way: handle value, then the name each is to take.
+std::map<intptr_t, std::string> Replacements;
+bool InterruptHeld = false;
 std::string Console;
 std::vector<std::string> Created;
 std::string OwnPath;
@@ -36,7 +40,6 @@ int FaultFailure = 0;
 bool FaultIsInterrupt = false;
 bool FaultDelivered = false;
 bool FaultHitConsole = false;
-void (*InterruptHandler)() = nullptr;
 
 bool IsDirectory(const std::string &path) {
     for (const char *directory : Directories)
@@ -58,40 +61,56 @@ bool EqualIgnoringAsciiCase(const std::string &a, const std::string &b) {
     return true;
 }
 
-void DeliverInterrupt() {
-    if (InterruptHandler != nullptr) InterruptHandler();
-    // The handler ends the run; a host whose handler returns ends it here.
+// The interrupt as the hosts deliver it: a console write under way is
+// finished first, and once the run is ending it changes nothing.
+void DeliverInterrupt(const unsigned char *consoleBytes, int consoleCount) {
+    if (InterruptHeld) return;
+    if (consoleBytes != nullptr) Console.append(reinterpret_cast<const char *>(consoleBytes), static_cast<size_t>(consoleCount));
     PlatformExit(255);
 }
 
 // Counts a call and delivers the planned fault; returns the failure number
-// this call must report, 0 when it goes ahead.
-int CountCall(bool console) {
+// this call must report, 0 when it goes ahead. For a console write, the
+// bytes are what the interrupt finishes writing.
+int CountCall(bool console, const unsigned char *consoleBytes = nullptr, int consoleCount = 0) {
     if (++CallCount != FaultCall || FaultDelivered) return 0;
     FaultDelivered = true;
-    if (FaultIsInterrupt) DeliverInterrupt();
     FaultHitConsole = console;
+    if (FaultIsInterrupt) {
+        DeliverInterrupt(consoleBytes, consoleCount);
+        return 0;
+    }
     return FaultFailure;
+}
+
+PlatformHandle NewHandle(const OpenEntry &entry) {
+    intptr_t value = NextHandle++;
+    Handles[value] = entry;
+    return PlatformHandle{value};
 }
 
 int OpenExact(const std::string &path, PlatformOpenMode mode, PlatformHandle *handle) {
     auto found = Files.find(path);
-    if (found == Files.end()) {
-        if (mode != CreateForWriting) return 2;
-        found = Files.emplace(path, MemoryFile{}).first;
-        Created.push_back(path);
-    } else {
-        if (found->second.Kind == MemorySpecial) return 5;
-        if (mode != OpenExistingForReading && found->second.Kind == MemoryReadOnly) return 5;
-        if (mode == CreateForWriting) found->second.Bytes.clear();
-    }
+    if (found == Files.end()) return 2;
+    if (found->second.Kind == MemorySpecial) return 5;
+    if (mode != OpenExistingForReading && found->second.Kind == MemoryReadOnly) return 5;
     OpenEntry entry;
     entry.Path = path;
-    entry.CanRead = mode != CreateForWriting;
+    entry.CanRead = true;
     entry.CanWrite = mode != OpenExistingForReading;
-    *handle = NextHandle++;
-    Handles[*handle] = entry;
+    *handle = NewHandle(entry);
     return 0;
+}
+
+void RemoveReplacementFile(intptr_t value) {
+    auto found = Replacements.find(value);
+    if (found == Replacements.end()) return;
+    auto open = Handles.find(value);
+    if (open != Handles.end()) {
+        Files.erase(open->second.Path);
+        Handles.erase(open);
+    }
+    Replacements.erase(found);
 }
 
 }  // namespace
@@ -107,7 +126,8 @@ void MemoryReset() {
     OwnPath = "/t/ABC.exe";
     CallCount = FaultCall = FaultFailure = 0;
     FaultIsInterrupt = FaultDelivered = FaultHitConsole = false;
-    InterruptHandler = nullptr;
+    Replacements.clear();
+    InterruptHeld = false;
     MemoryExitStatus = -1;
 }
 
@@ -157,13 +177,19 @@ bool MemoryFaultDelivered() { return FaultDelivered; }
 bool MemoryFaultHitConsole() { return FaultHitConsole; }
 
 long MemoryReadPosition(PlatformHandle handle) {
-    auto found = Handles.find(handle);
+    auto found = Handles.find(handle.Value);
     return found == Handles.end() ? -1 : found->second.Position;
 }
 
 // ---- The host interface ---------------------------------------------------
 
-void PlatformStart(void (*onInterrupt)()) { InterruptHandler = onInterrupt; }
+const char PlatformSeparator[] = "/";
+
+void PlatformStart() {}
+
+PlatformHandle PlatformStandardOutput() { return PlatformHandle{StandardOutputValue}; }
+
+void PlatformHoldInterrupt() { InterruptHeld = true; }
 
 int PlatformOwnPath(char *path, int capacity) {
     int length = static_cast<int>(OwnPath.size()) < capacity ? static_cast<int>(OwnPath.size()) : capacity;
@@ -192,7 +218,7 @@ int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle
 int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got) {
     *got = 0;
     if (int failure = CountCall(false)) return failure;
-    auto found = Handles.find(handle);
+    auto found = Handles.find(handle.Value);
     if (found == Handles.end() || !found->second.CanRead) return PlatformOtherFailure;
     const std::string &bytes = Files[found->second.Path].Bytes;
     long left = static_cast<long>(bytes.size()) - found->second.Position;
@@ -204,12 +230,13 @@ int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int
 }
 
 int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) {
-    if (int failure = CountCall(handle == PlatformStdOut)) return failure;
-    if (handle == PlatformStdOut) {
+    bool console = handle.Value == StandardOutputValue;
+    if (int failure = CountCall(console, console ? bytes : nullptr, count)) return failure;
+    if (console) {
         Console.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
         return 0;
     }
-    auto found = Handles.find(handle);
+    auto found = Handles.find(handle.Value);
     if (found == Handles.end() || !found->second.CanWrite) return PlatformOtherFailure;
     std::string &stored = Files[found->second.Path].Bytes;
     size_t at = static_cast<size_t>(found->second.Position);
@@ -223,15 +250,51 @@ int PlatformClose(PlatformHandle handle) {
     // A handle of an earlier run (a file record that the harness cannot
     // reach still holds it) is refused without being counted, so that a
     // planned fault falls on the same call whatever ran before.
-    if (Handles.count(handle) == 0) return PlatformOtherFailure;
+    if (Handles.count(handle.Value) == 0) return PlatformOtherFailure;
     int failure = CountCall(false);
     // A close that fails still lets the handle go, as close(2) does.
-    Handles.erase(handle);
+    Handles.erase(handle.Value);
     return failure;
 }
 
 void PlatformExit(int status) {
+    while (!Replacements.empty()) RemoveReplacementFile(Replacements.begin()->first);
     MemoryExitStatus = status;
     if (MemoryExitTarget == nullptr) abort();
     std::longjmp(*MemoryExitTarget, 1);
 }
+
+int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
+    if (int failure = CountCall(false)) return failure;
+    std::string path = MemoryResolve(name);
+    if (!IsDirectory(DirectoryPart(path))) return 3;
+    if (IsDirectory(path)) return 5;
+    auto found = Files.find(path);
+    if (found != Files.end() && found->second.Kind != MemoryRegular) return 5;
+    OpenEntry entry;
+    entry.Path = path + ".memory.tmp";
+    entry.CanWrite = true;
+    Files[entry.Path] = MemoryFile{};
+    *handle = NewHandle(entry);
+    Replacements[handle->Value] = path;
+    return 0;
+}
+
+int PlatformCommitReplacement(PlatformHandle handle) {
+    auto replacement = Replacements.find(handle.Value);
+    if (replacement == Replacements.end()) return PlatformOtherFailure;
+    if (int failure = CountCall(false)) {
+        RemoveReplacementFile(handle.Value);
+        return failure;
+    }
+    const std::string name = replacement->second;
+    const std::string temporary = Handles[handle.Value].Path;
+    if (Files.count(name) == 0) Created.push_back(name);
+    Files[name] = Files[temporary];
+    Files.erase(temporary);
+    Handles.erase(handle.Value);
+    Replacements.erase(replacement);
+    return 0;
+}
+
+void PlatformDiscardReplacement(PlatformHandle handle) { RemoveReplacementFile(handle.Value); }

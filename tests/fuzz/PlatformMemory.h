@@ -8,8 +8,9 @@
 // interface: the exact name first, then the lowest entry of the directory
 // whose name equals the last part ignoring ASCII letter case.
 //
-// PlatformExit does not end the process: it records the status and jumps back
-// to the harness through MemoryExitTarget.
+// PlatformExit does not end the process: it removes any replacement under
+// way, records the status and jumps back to the harness through
+// MemoryExitTarget.
 #pragma once
 
 #include <csetjmp>
@@ -34,8 +35,8 @@ void MemoryPutFile(const std::string &name, const std::string &bytes, MemoryFile
 bool MemoryFileExists(const std::string &name);
 std::string MemoryFileBytes(const std::string &name);
 
-// Names of the files created (CreateForWriting of a name not there) since
-// the reset, in order.
+// Names of the files created since the reset, in order: a replacement's
+// name when its commit gave a new file that name.
 const std::vector<std::string> &MemoryCreatedFiles();
 
 // Handles open at the moment (standard output not counted).
@@ -51,7 +52,8 @@ void MemorySetOwnPath(const std::string &path);
 // together, fails with the given number. 0 plans none.
 void MemoryFailCall(int n, int failure);
 // Plans the user's interrupt at the n-th such call instead, delivered as the
-// POSIX host delivers it: only while it is not held back.
+// hosts deliver it: a console write under way is finished first, and after
+// PlatformHoldInterrupt the interrupt changes nothing.
 void MemoryInterruptAtCall(int n);
 // Whether the planned fault was delivered, and whether it hit a write to
 // standard output.

@@ -124,17 +124,22 @@ TEST_F(RunEndDeathTest, CheckIoStopsWithThePendingCode) {
     EXPECT_EQ(ReadBytes(Out()), "passed" + RunErrorLine(104, __FILE__, CheckIoLineNo));
 }
 
-TEST_F(RunEndDeathTest, TheUserInterruptEndsTheRunAsEndRun255) {
+// Standard output goes to the host a whole line at a time, and the interrupt
+// reads nothing of the text layer: a line is delivered once, whole, and text
+// still waiting for its line end is not delivered.
+TEST_F(RunEndDeathTest, TheUserInterruptEndsTheRunWithWholeLinesOnly) {
     EXPECT_EXIT(
         {
             StdOutToFile(Out());
             StartRun();
+            WriteText(StdOut, "whole");
+            WriteLineEnd(StdOut);
             WriteText(StdOut, "half");
             raise(SIGINT);
             _exit(0);
         },
         ::testing::ExitedWithCode(255), "");
-    EXPECT_EQ(ReadBytes(Out()), "half");
+    EXPECT_EQ(ReadBytes(Out()), "whole\r\n");
 }
 
 }  // namespace
