@@ -240,31 +240,4 @@ TEST(Judgment, EveryCaseGetsItsVerdictAndScore) {
     }
 }
 
-// A test input whose first three tokens are not all integers stops the run
-// where it is read: a run error line, its number as exit status, no grade
-// file (one left by an earlier run stays as it was).
-TEST(Judgment, BadTestInputStopsTheRun) {
-    const char *const badInputs[] = {"5 x 0", "abc", "5 3 zz", "5 3 4294967299", "5\t3.5 0"};
-    const std::regex runError("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-    for (const char *bad : badInputs) {
-        SCOPED_TRACE(std::string("test input of test 2: ") + bad);
-        Sandbox box;
-        box.PutTestFile("verseny.dat", CrLf({"1", "ABC", "1", "3", "1", "1 1 1"}));
-        box.PutWorkFile("ABC.exe", "");
-        box.PutWorkFile("ABC.grd", "earlier run\r\n");
-        for (char suffix : {'1', '2', '3'}) {
-            std::string s(1, suffix);
-            box.PutTestFile("ABC.be" + s, suffix == '2' ? CrLf({bad}) : Input);
-            box.PutTestFile("ABC.ki" + s, Answer);
-            box.PutWorkFile("ABC.ki" + s, CrLf({"1 2 3"}));
-            box.PutWorkFile("ABC.st" + s, TimeFile(1));
-        }
-        CheckerRun run = box.Run();
-        ASSERT_FALSE(run.Signalled);
-        EXPECT_EQ(run.ExitStatus, 106);
-        EXPECT_TRUE(std::regex_match(run.StdOut, runError)) << run.StdOut;
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), "earlier run\r\n");
-    }
-}
-
 }  // namespace

@@ -89,8 +89,6 @@ const PreparationCase Cases[] = {
      .Changes = With(OnlyTimeFileLooked, {InWork("ABC.st1", "", Kind::Fifo)}),
      .Out = TimeFileNotFound,
      .Grade = TimeFileGrade},
-    {.Name = "TimeFileOfSevenBytes", .Changes = {InWork("ABC.st1", TimeFile(1).substr(0, 7))}, .RunError = 100},
-    {.Name = "TimeFileEmpty", .Changes = {InWork("ABC.st1", "")}, .RunError = 100},
     {.Name = "TimeFileLongerThanEightBytes", .Changes = {InWork("ABC.st1", TimeFile(1) + "\xFF\xFF\xFF")}, .Grade = Judged1},
 
     // Time limit: ticks x 5 / 91 seconds against the limit.

@@ -14,6 +14,7 @@ enum class StdOutTo {
     Pipe,        // a pipe that the test reads
     DevFull,     // /dev/full: every write fails with "no space"
     ClosedPipe,  // a pipe whose read end is closed before the checker starts
+    Closed,      // descriptor 1 closed: the first file opened would take it
 };
 
 struct SpawnOptions {
