@@ -69,6 +69,19 @@ std::vector<Entry> With(std::vector<Entry> entries, const std::vector<Entry> &mo
     return entries;
 }
 
+// Beside each file of tests 10..20, one whose suffix letter is upper case
+// (ABC.stA, ABC.kiA, ...), holding what would fail the test: the exact,
+// lower-case names must be the ones opened.
+std::vector<Entry> UpperCaseSuffixDecoys() {
+    std::vector<Entry> decoys;
+    for (char suffix : std::string("ABCDEFGHIJK")) {
+        std::string c(1, suffix);
+        decoys = With(decoys, {InTests("ABC.be" + c, CrLf({"5 1 0"})), InTests("ABC.ki" + c, CrLf({"4"})),
+                               InWork("ABC.st" + c, TimeFile(99)), InWork("ABC.ki" + c, CrLf({"4"}))});
+    }
+    return decoys;
+}
+
 const PreparationCase Cases[] = {
     {.Name = "AllFilesReady", .Grade = Judged1},
 
@@ -138,6 +151,7 @@ const PreparationCase Cases[] = {
 
     // Suffixes 1..9, then a..k; there is no 21st.
     {.Name = "TwentyTestsSuffixes", .Tests = 20, .Grade = TwentyJudged},
+    {.Name = "LetterSuffixesExactBeforeOtherCase", .Tests = 20, .Changes = UpperCaseSuffixDecoys(), .Grade = TwentyJudged},
     {.Name = "TwentyFirstTest", .Tests = 21, .Rows = 0, .RunError = 201},
 
     // Material copied from a disk that keeps names in upper case, and a

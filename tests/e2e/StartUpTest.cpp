@@ -3,12 +3,14 @@
 // the grade file that the run leaves (or the old one it leaves alone).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -69,6 +71,25 @@ const StartUpCase Cases[] = {
      .Program = "A.ex",
      .Files = {Contest({"2", "ABC", "1", "1", "1", "5", "", "1", "1", "1", "7"})},
      .GradeName = ".grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+
+    // Upper-casing takes every letter a to z, and no byte beside them.
+    {.Name = "EveryLowerCaseLetterInProgramName",
+     .Program = "abcdefghijklmnopqrstuvwxyz.exe",
+     .Files = {Contest({"1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "1", "1", "1", "5"})},
+     .GradeName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    {.Name = "EveryLowerCaseLetterInNameLine",
+     .Program = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.exe",
+     .Files = {Contest({"1", "abcdefghijklmnopqrstuvwxyz", "1", "1", "1", "5"})},
+     .GradeName = "abcdefghijklmnopqrstuvwxyz.grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    // ` and { lie beside a to z, @ and [ beside A to Z: the section named
+    // Z@[ would match only if ` and { were upper-cased as letters.
+    {.Name = "BytesBesideTheLettersKeepTheirCase",
+     .Program = "z`{.exe",
+     .Files = {Contest({"2", "z`{", "1", "1", "1", "5", "Z@[", "1", "2", "1", "5 5"})},
+     .GradeName = "z`{.grd",
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
 
     // The contest file cannot be opened; one in the contestant's directory
@@ -211,9 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<StartUpCase> &info) { return std::string(info.param.Name); });
 
 // 25 tests and no rows, and the program file missing: start-up's Finish
-// writes no score or message line and stops at the time of test 21. What
-// reached the grade file by then is some first part of the time line; every
-// time is still 0, as no maximum score was read.
+// writes no score or message line and stops at the time of test 21, in the
+// grade file's code. The times of tests 1..20 are still collected in the
+// file's buffer then and are never handed over: the grade file, emptied when
+// it was created, stays empty.
 TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
     Sandbox box;
     PlaceAll(box, {Contest({"1", "ABC", "1", "25", "0"})});
@@ -223,9 +245,37 @@ TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 201);
-    EXPECT_TRUE(StdOutIs(run.StdOut, "", 201));
-    std::string grade = box.ReadWorkFile("ABC.grd");
-    EXPECT_EQ(grade, Repeated("0 ", 20).substr(0, grade.size()));
+    EXPECT_TRUE(StdOutIs(run.StdOut, "", 201, source_numbers::GradeFile));
+    EXPECT_EQ(box.ReadWorkFile("ABC.grd"), "");
+}
+
+// A name line is read in full, up to 255 bytes. Here the task name is 242
+// bytes, the most that a 255-byte program path through ../tests/ leaves. The
+// line matches as written in lower case, and the grade file's name is the
+// first 79 bytes of that line plus ".grd", cut to 79 bytes.
+TEST(StartUpNames, NameLineOf242BytesMatches) {
+    std::string name;
+    for (int i = 0; i < 242; ++i) name += static_cast<char>('a' + i % 26);
+    std::string upper = name;
+    for (char &c : upper) c = static_cast<char>(c - 'a' + 'A');
+    Sandbox box(upper + ".exe");
+    std::string invokedAs = "../tests/" + upper + ".exe";
+    ASSERT_EQ(invokedAs.size(), 255u);
+    PlaceAll(box, {Contest({"1", name, "1", "1", "1", "5"})});
+
+    CheckerRun run = box.Run(invokedAs);
+
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.StdOut, "");
+    const std::string gradeName = name.substr(0, 79);
+    std::set<std::string> left;
+    for (const auto &item : std::filesystem::directory_iterator(box.WorkDir()))
+        left.insert(item.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{gradeName});
+    if (box.WorkFileExists(gradeName)) {
+        EXPECT_EQ(box.ReadWorkFile(gradeName), CrLf({"  0", " 1.1 " + NoExe, "-1 "}));
+    }
 }
 
 }  // namespace
