@@ -28,16 +28,6 @@ Entry Contest(const std::vector<std::string> &lines) { return {Side::Tests, "ver
 Entry InWork(const std::string &name, const std::string &bytes = "") { return {Side::Work, name, bytes}; }
 Entry InTests(const std::string &name, const std::string &bytes) { return {Side::Tests, name, bytes}; }
 
-// Test 1 of task ABC, ready and answered correctly in 18 ticks.
-const std::vector<Entry> AbcTest1 = {InTests("ABC.be1", CrLf({"5 3 0"})), InTests("ABC.ki1", CrLf({"1 2 3"})),
-                                     InWork("ABC.st1", TimeFile(18)), InWork("ABC.ki1", CrLf({"3 1 2"}))};
-const std::string AbcTest1Judged = CrLf({"  1", " 1.1 HELYES", "18 "});
-
-std::vector<Entry> With(std::vector<Entry> entries, const std::vector<Entry> &more) {
-    entries.insert(entries.end(), more.begin(), more.end());
-    return entries;
-}
-
 struct StartUpCase {
     const char *Name;
     std::string Program = "ABC.exe";  // the checker's name in the test directory
@@ -52,14 +42,15 @@ struct StartUpCase {
     Kind OldGradeKind = Kind::File;   // how the old grade file under GradeName is left
 };
 
-const std::vector<Entry> AbcOneTest = With({Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")}, AbcTest1);
+// Task ABC's one test of support/Fixture.h, ready and answered correctly.
+const std::vector<Entry> AbcOneTestReady = AbcOneTest();
 
 const StartUpCase Cases[] = {
     // The program's own path.
-    {.Name = "CopiedProgram", .Files = AbcOneTest, .Grade = AbcTest1Judged},
-    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTest, .Grade = AbcTest1Judged},
-    {.Name = "RelativeProgramPath", .InvokedAs = "../tests/ABC.exe", .Files = AbcOneTest, .Grade = AbcTest1Judged},
-    {.Name = "LowerCaseProgramName", .Program = "abc.exe", .Files = AbcOneTest, .Grade = AbcTest1Judged},
+    {.Name = "CopiedProgram", .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "RelativeProgramPath", .InvokedAs = "../tests/ABC.exe", .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "LowerCaseProgramName", .Program = "abc.exe", .Files = AbcOneTestReady, .Grade = AbcJudged()},
     {.Name = "LastFourBytesDropped",
      .Program = "ABCDE",
      .Files = {Contest({"1", "A", "1", "1", "1", "5"})},
@@ -180,15 +171,13 @@ const StartUpCase Cases[] = {
 
     // The probe of the contestant's program file.
     {.Name = "ProgramFileReadOnly",
-     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::ReadOnlyFile}},
-                   AbcTest1),
+     .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::ReadOnlyFile}}),
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileIsDirectory",
-     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::Directory}},
-                   AbcTest1),
+     .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::Directory}}),
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileIsFifo",
-     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::Fifo}}, AbcTest1),
+     .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::Fifo}}),
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileInOtherLetterCase",
      .Files = {Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("abc.exe")},
@@ -206,7 +195,7 @@ const StartUpCase Cases[] = {
                     " 3.1 TEST ERROR: Test input not found", " 3.2 ", "18 -1 25 "})},
     // A read-only grade file cannot be emptied: the run stops with the
     // open's code and the file keeps its bytes.
-    {.Name = "GradeFileReadOnly", .Files = AbcOneTest, .RunError = 5, .OldGradeKind = Kind::ReadOnlyFile},
+    {.Name = "GradeFileReadOnly", .Files = AbcOneTestReady, .RunError = 5, .OldGradeKind = Kind::ReadOnlyFile},
 };
 
 void PrintTo(const StartUpCase &c, std::ostream *os) { *os << c.Name; }
