@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ void WriteHugeLine(const std::string &path, const std::string &head, off_t size,
 }
 
 // ---- Things that are not files, in place of files ---------------------------
+// A FIFO or a directory in place of the time file, the output or the program
+// file is a row of the preparation and start-up tables; these are the rest.
 
 enum class Planted { Fifo, LinkToDevZero, LinkToDevNull };
 
@@ -123,6 +126,7 @@ struct ContentCase {
     const char *File;
     std::string Bytes;
     int RunError;       // 0: the run ends with a grade file
+    int Place;          // the source file the run-time error names, or -1
     std::string Grade;  // when RunError is 0
 };
 
@@ -136,7 +140,7 @@ TEST_P(HostileContent, EndsWithAVerdictOrANumberedError) {
     PlaceAll(box, AbcOneTest());
     WriteBytes((c.InTestDir ? box.TestDir() : box.WorkDir()) + "/" + c.File, c.Bytes);
     CheckerRun run = RunWithin(box, 20);
-    EXPECT_TRUE(StdOutIs(run.StdOut, "", c.RunError));
+    EXPECT_TRUE(StdOutIs(run.StdOut, "", c.RunError, c.Place));
     EXPECT_EQ(run.ExitStatus, c.RunError);
     if (c.RunError == 0)
         EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade);
@@ -147,20 +151,20 @@ TEST_P(HostileContent, EndsWithAVerdictOrANumberedError) {
 const std::string Digits5000 = std::string(5000, '0');
 
 const ContentCase ContentCases[] = {
-    {"GarbageOutput", false, "ABC.ki1", Garbage(1 << 20), 0, AbcGrade(FormatError)},
-    {"GarbageExpectedOutput", true, "ABC.ki1", Garbage(1 << 20), 0, AbcGrade(FormatError)},
+    {"GarbageOutput", false, "ABC.ki1", Garbage(1 << 20), 0, -1, AbcGrade(FormatError)},
+    {"GarbageExpectedOutput", true, "ABC.ki1", Garbage(1 << 20), 0, -1, AbcGrade(FormatError)},
     // Ticks $7FFFFFFF and a negative Aux: far over the limit, recorded as 999.
-    {"GarbageTimeFile", false, "ABC.st1", "\xFF\xFF\xFF\x7F\xFF\xFF\xFF\xFF" + Garbage(4096), 0, AbcGrade(OverTime, "999")},
+    {"GarbageTimeFile", false, "ABC.st1", "\xFF\xFF\xFF\x7F\xFF\xFF\xFF\xFF" + Garbage(4096), 0, -1, AbcGrade(OverTime, "999")},
     // A token is cut after 32 bytes: 1 and 31 zeros does not fit in 32 bits.
-    {"OutputNumberOfThousandsOfDigits", false, "ABC.ki1", "1" + Digits5000 + " 2 3\r\n", 0, AbcGrade(FormatError)},
+    {"OutputNumberOfThousandsOfDigits", false, "ABC.ki1", "1" + Digits5000 + " 2 3\r\n", 0, -1, AbcGrade(FormatError)},
     // Its first 32 bytes read as 0, which no answer holds.
-    {"OutputZerosOfThousandsOfDigits", false, "ABC.ki1", Digits5000 + "3 1 2\r\n", 0, AbcGrade(WrongSolution)},
+    {"OutputZerosOfThousandsOfDigits", false, "ABC.ki1", Digits5000 + "3 1 2\r\n", 0, -1, AbcGrade(WrongSolution)},
     // Thousands of digits after the answer join no number of it: one more token.
-    {"OutputDigitsAfterTheAnswer", false, "ABC.ki1", "3 1 2 " + Digits5000 + "\r\n", 0, AbcGrade(TooMany)},
+    {"OutputDigitsAfterTheAnswer", false, "ABC.ki1", "3 1 2 " + Digits5000 + "\r\n", 0, -1, AbcGrade(TooMany)},
     // A real token is cut after 64 bytes: 1 and 63 zeros is too large for the time limit.
-    {"TimeLimitOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", "1" + Digits5000, "1", "1", "1"}), 205, ""},
+    {"TimeLimitOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", "1" + Digits5000, "1", "1", "1"}), 205, source_numbers::StartUp, ""},
     // Its first 64 bytes read as 0: no run is within that limit.
-    {"TimeLimitZerosOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", Digits5000 + "5", "1", "1", "1"}), 0,
+    {"TimeLimitZerosOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", Digits5000 + "5", "1", "1", "1"}), 0, -1,
      AbcGrade(OverTime)},
 };
 

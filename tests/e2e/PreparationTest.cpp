@@ -10,6 +10,7 @@
 
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct PreparationCase {
     std::vector<Entry> Changes = {};  // put over the contestant's program file and tests 1..20 made ready
     std::string Out = "";        // standard output, before any run-time error line
     int RunError = 0;            // the run-time error that ends the run, or 0
+    int Place = -1;              // the source file its location names (support/SourceNumbers.h)
     std::optional<std::string> Grade = std::nullopt;  // none: no grade file, an old one stays
 };
 
@@ -152,7 +154,7 @@ const PreparationCase Cases[] = {
     // Suffixes 1..9, then a..k; there is no 21st.
     {.Name = "TwentyTestsSuffixes", .Tests = 20, .Grade = TwentyJudged},
     {.Name = "LetterSuffixesExactBeforeOtherCase", .Tests = 20, .Changes = UpperCaseSuffixDecoys(), .Grade = TwentyJudged},
-    {.Name = "TwentyFirstTest", .Tests = 21, .Rows = 0, .RunError = 201},
+    {.Name = "TwentyFirstTest", .Tests = 21, .Rows = 0, .RunError = 201, .Place = source_numbers::TestPreparation},
 
     // Material copied from a disk that keeps names in upper case, and a
     // contestant's directory in mixed case.
@@ -193,7 +195,7 @@ TEST_P(Preparation, OutputExitStatusAndGradeFile) {
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.RunError);
-    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError));
+    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError, c.Place));
     EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{"ABC.grd"});
     EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade.value_or(oldGrade));
 }

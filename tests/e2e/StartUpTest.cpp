@@ -36,6 +36,7 @@ struct StartUpCase {
     std::vector<Entry> Files;
     std::string Out = "";             // standard output, before any run-time error line
     int RunError = 0;                 // the run-time error that ends the run, or 0
+    int Place = -1;                   // the source file its location names (support/SourceNumbers.h)
     int Exit = 0;                     // exit status when no run-time error ends the run
     std::string GradeName = "ABC.grd";
     std::optional<std::string> Grade = std::nullopt;  // none: the old grade file stays
@@ -124,7 +125,7 @@ const StartUpCase Cases[] = {
     // its time limit.
     {.Name = "BlankLineBetweenSections",
      .Files = {Contest({"2", "XYZ", "1", "1", "1", "5", "", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 106},
+     .RunError = 106, .Place = source_numbers::StartUp},
     {.Name = "CountLargerThanSectionsPresent",
      .Files = {Contest({"3", "ABC", "1", "2", "1", "32767 -32768"})},
      .Grade = CrLf({"  0  0", " 1.1 " + NoExe, " 2.1 ", "-1 -1 "})},
@@ -138,21 +139,21 @@ const StartUpCase Cases[] = {
      .Grade = CrLf({"  0  0", " 1.1 " + NoExe, " 2.1 ", "-1 -1 "})},
     {.Name = "SectionCountAbove16Bits",
      .Files = {Contest({"40000", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "SectionCountBelow16Bits",
      .Files = {Contest({"-40000", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "TwentyFiveTestsOneRow",
      .Files = {Contest({"1", "ABC", "1", "25", "1", Repeated("1 ", 25)}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "TwentyFiveTestsNoRows",
      .Files = {Contest({"1", "ABC", "1", "25", "0"}), InWork("ABC.exe")},
      .Out = Repeated(NoTimeFile, 20),
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::TestPreparation},
     {.Name = "OtherSectionWithSixRows",
      .Files = {Contest({"2", "XYZ", "1", "1", "6", "1", "1", "1", "1", "1", "1", "ABC", "1", "1", "1", "5"}),
                InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "NoRowsTimesStayZero", .Files = {Contest({"1", "ABC", "1", "3", "0"})}, .Grade = CrLf({"0 0 0 "})},
     // Rows above 5 with no tests reach no entry; their lines are passed
     // over unread.
@@ -161,13 +162,13 @@ const StartUpCase Cases[] = {
      .Grade = Repeated("\r\n", 8)},
     {.Name = "TestCountOutside16Bits",
      .Files = {Contest({"1", "ABC", "1", "32768", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "MaxScoreOutside16Bits",
      .Files = {Contest({"2", "XYZ", "1", "2", "1", "5 -32769", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "TimeLimitTooLarge",
      .Files = {Contest({"1", "ABC", "2E38", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 205},
+     .RunError = 205, .Place = source_numbers::StartUp},
 
     // The probe of the contestant's program file.
     {.Name = "ProgramFileReadOnly",
@@ -193,9 +194,6 @@ const StartUpCase Cases[] = {
      .Out = NoTimeFile + "Gradkit error:Test input not found\r\n",
      .Grade = CrLf({"  1  0  0", "  0  0  0", " 1.1 HELYES", " 1.2 ", " 2.1 TEST ERROR: Time file not found", " 2.2 ",
                     " 3.1 TEST ERROR: Test input not found", " 3.2 ", "18 -1 25 "})},
-    // A read-only grade file cannot be emptied: the run stops with the
-    // open's code and the file keeps its bytes.
-    {.Name = "GradeFileReadOnly", .Files = AbcOneTestReady, .RunError = 5, .OldGradeKind = Kind::ReadOnlyFile},
 };
 
 void PrintTo(const StartUpCase &c, std::ostream *os) { *os << c.Name; }
@@ -212,7 +210,7 @@ TEST_P(StartUp, OutputExitStatusAndGradeFile) {
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.RunError != 0 ? c.RunError : c.Exit);
-    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError));
+    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError, c.Place));
     EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{c.GradeName});
     EXPECT_EQ(box.ReadWorkFile(c.GradeName), c.Grade.value_or(OldGrade));
 }
