@@ -1,8 +1,8 @@
 // Starting the checker as a child process in ways that Sandbox::Run cannot:
-// with its standard output on a device or a pipe nobody reads, under a file
-// size limit, several at once, or with a signal sent while it runs. Every
-// wait has a deadline, so a checker that hangs fails the test instead of
-// stopping the suite.
+// with its standard output closed, on a device or on a pipe nobody reads,
+// under a file size limit, several at once, or with a signal sent while it
+// runs. Every wait has a deadline, so a checker that hangs fails the test
+// instead of stopping the suite.
 #pragma once
 
 #include <string>
