@@ -1,12 +1,16 @@
-// The README's table of run-time error locations must name each source file
-// by the number that run-time errors print for it.
+// Source file numbers of run-time error locations: the program's
+// SourceFileNumber gives the numbers written down in support/SourceNumbers.h,
+// and the README's location table lists exactly those numbers for the
+// checker's files.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "support/SourceNumbers.h"
 #include "textfiles/TextFiles.h"
 
 namespace {
@@ -18,22 +22,37 @@ std::string Readme() {
     return all.str();
 }
 
-}  // namespace
-
-TEST(LocationTable, EveryRowNamesItsFileByItsNumber) {
+// The README's table: source file -> the number listed for it.
+std::map<std::string, unsigned> ReadmeRows() {
     std::string readme = Readme();
     std::regex row(R"(\| ([0-9A-F]{4}) \| ((?:textfiles|framework|checker|platform)/\w+\.cpp))");
-    int rows = 0;
-    for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it, ++rows) {
-        unsigned listed = std::stoul((*it)[1].str(), nullptr, 16);
-        std::string file = (*it)[2].str();
-        EXPECT_EQ(SourceFileNumber(file.c_str()), listed) << file;
-        EXPECT_TRUE(std::ifstream(std::string(SOURCE_DIR) + "/" + file).good()) << file << " does not exist";
-    }
-    EXPECT_GT(rows, 0) << "no location table found in the README";
+    std::map<std::string, unsigned> rows;
+    for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it)
+        rows[(*it)[2].str()] = std::stoul((*it)[1].str(), nullptr, 16);
+    return rows;
 }
 
-TEST(LocationTable, NumbersDependOnTheFileNameOnly) {
-    EXPECT_EQ(SourceFileNumber("/any/where/framework/StartUp.cpp"), SourceFileNumber("StartUp.cpp"));
-    EXPECT_NE(SourceFileNumber("StartUp.cpp"), SourceFileNumber("GradeFile.cpp"));
+}  // namespace
+
+TEST(LocationTable, SourceFileNumberGivesTheWrittenNumbers) {
+    for (const source_numbers::Row &row : source_numbers::Rows) {
+        EXPECT_EQ(SourceFileNumber(row.Path), row.Number) << row.Path;
+        EXPECT_TRUE(std::ifstream(std::string(SOURCE_DIR) + "/" + row.Path).good()) << row.Path << " does not exist";
+    }
+}
+
+TEST(LocationTable, ReadmeListsTheWrittenNumbers) {
+    std::map<std::string, unsigned> listed = ReadmeRows();
+    std::map<std::string, unsigned> written;
+    for (const source_numbers::Row &row : source_numbers::Rows)
+        if (row.InReadme) written[row.Path] = row.Number;
+    EXPECT_EQ(listed, written);
+}
+
+TEST(LocationTable, NumbersDependOnTheBaseNameOnly) {
+    EXPECT_EQ(SourceFileNumber("/any/where/framework/StartUp.cpp"), source_numbers::StartUp);
+    EXPECT_EQ(SourceFileNumber("StartUp.cpp"), source_numbers::StartUp);
+    // The CRC of no bytes at all is its start value.
+    EXPECT_EQ(SourceFileNumber(""), 0xFFFF);
+    EXPECT_EQ(SourceFileNumber("framework/"), 0xFFFF);
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ void PlaceContestant(const std::string &directory, int c) {
     for (int t = 1; t <= Tests; ++t) {
         std::string out = "ABC.ki" + Suffix(t), time = "ABC.st" + Suffix(t);
         switch ((c * 7 + t * 3) % 9) {
-        case 0: put(time, TimeFile(10 + c)); put(out, CrLf({Answer(t, true)})); break;
+        case 0: put(time, TimeFile(10 + c % 20)); put(out, CrLf({Answer(t, true)})); break;
         case 1: put(time, TimeFile(c)); put(out, CrLf({Answer(t, false), "more", "lines"})); break;
         case 2: put(time, TimeFile(5)); put(out, CrLf({Answer(t, false) + "0"})); break;
         case 3: put(time, TimeFile(6)); put(out, CrLf({"1 x"})); break;
@@ -57,6 +59,74 @@ void PlaceContestant(const std::string &directory, int c) {
         }
     }
     if (c % 13 == 12) put("ABC.st3", TimeFile(18).substr(0, 7));
+}
+
+const std::string Correct = "HELYES";
+const std::string Wrong = "HIBA: A megold\xE1s hib\xA0s";
+const std::string TooMany = "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki";
+const std::string OverTime = "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s";
+const std::string NoOutput = "HIBA: Nincs output \xE1llom\xE1ny";
+const std::string NoTime = "TEST ERROR: Time file not found";
+const std::string NoTimeLine = "Gradkit error: Time file not found\r\n";
+
+// What test t of contestant c gets, kind by kind as PlaceContestant makes
+// it: the message (the score is 1 for Correct only) and the recorded time.
+struct Verdict {
+    std::string Message;
+    std::string Time;
+};
+
+Verdict VerdictOf(int c, int t) {
+    switch ((c * 7 + t * 3) % 9) {
+    case 0: return {Correct, std::to_string(10 + c % 20)};
+    case 1: return {Correct, std::to_string(c)};
+    case 2: return {TooMany, "5"};
+    case 3: return {t == 1 ? TooMany : Wrong, "6"};  // 1 is test 1's answer, and then x follows
+    case 4: return {TooMany, "7"};
+    case 5: return {NoOutput, "8"};
+    case 6: return {NoTime, "-1"};
+    case 7: return {OverTime, std::to_string(1000 + c)};
+    default: return {Correct, "999"};
+    }
+}
+
+// The grade file of contestant c, or "" for a run that must stop before it.
+std::string ExpectedGrade(int c) {
+    std::string scores, messages, times;
+    for (int t = 1; t <= Tests; ++t) {
+        Verdict v = c % 11 == 10 ? Verdict{t == 1 ? "HIBA: nincs EXE \xE1llom\xE1ny!" : "", "-1"} : VerdictOf(c, t);
+        scores += v.Message == Correct ? "  1" : "  0";
+        messages += " " + std::to_string(t) + ".1 " + v.Message + "\r\n";
+        times += v.Time + " ";
+    }
+    return scores + "\r\n" + messages + times + "\r\n";
+}
+
+// Standard output before any run-time error line: test 3 of contestant c
+// stops the run when c % 13 is 12.
+std::string ExpectedConsole(int c) {
+    if (c % 11 == 10) return "";
+    std::string lines;
+    for (int t = 1; t <= (c % 13 == 12 ? 2 : Tests); ++t)
+        if (VerdictOf(c, t).Message == NoTime) lines += NoTimeLine;
+    return lines;
+}
+
+// The run of contestant c, against what it must give byte for byte.
+void ExpectOutcome(const ChildEnd &end, const std::string &directory, int c) {
+    SCOPED_TRACE("contestant " + std::to_string(c));
+    ASSERT_FALSE(end.TimedOut);
+    ASSERT_FALSE(end.Run.Signalled);
+    std::string grade = directory + "/ABC.grd";
+    if (c % 13 == 12) {
+        EXPECT_EQ(end.Run.ExitStatus, 100);
+        EXPECT_TRUE(StdOutIs(end.Run.StdOut, ExpectedConsole(c), 100, source_numbers::TestPreparation));
+        EXPECT_FALSE(FileExists(grade));
+    } else {
+        EXPECT_EQ(end.Run.ExitStatus, 0);
+        EXPECT_EQ(end.Run.StdOut, ExpectedConsole(c));
+        EXPECT_EQ(FileExists(grade) ? ReadBytes(grade) : "no grade file", ExpectedGrade(c));
+    }
 }
 
 // What a run left: exit status, standard output and the grade file.
@@ -78,18 +148,23 @@ TEST(Concurrency, ContestantsCheckedAtOnceGetTheGradesOfOneByOne) {
     }
 
     std::vector<std::string> oneByOne;
-    for (const std::string &directory : directories) {
-        Child child = Spawn(CheckerIn(box, directory));
-        oneByOne.push_back(OutcomeOf(WaitFor(child, 20), directory));
-        std::filesystem::remove(directory + "/ABC.grd");
+    for (int c = 0; c < Contestants; ++c) {
+        Child child = Spawn(CheckerIn(box, directories[c]));
+        ChildEnd end = WaitFor(child, 20);
+        ExpectOutcome(end, directories[c], c);
+        oneByOne.push_back(OutcomeOf(end, directories[c]));
+        std::filesystem::remove(directories[c] + "/ABC.grd");
     }
     // The directories must tell their runs apart, or the comparison shows little.
     EXPECT_GT(std::set<std::string>(oneByOne.begin(), oneByOne.end()).size(), static_cast<size_t>(Contestants / 2));
 
     std::vector<Child> running;
     for (const std::string &directory : directories) running.push_back(Spawn(CheckerIn(box, directory)));
-    for (int c = 0; c < Contestants; ++c)
-        EXPECT_EQ(OutcomeOf(WaitFor(running[c], 20), directories[c]), oneByOne[c]) << "contestant " << c;
+    for (int c = 0; c < Contestants; ++c) {
+        ChildEnd end = WaitFor(running[c], 20);
+        ExpectOutcome(end, directories[c], c);
+        EXPECT_EQ(OutcomeOf(end, directories[c]), oneByOne[c]) << "contestant " << c;
+    }
 }
 
 }  // namespace

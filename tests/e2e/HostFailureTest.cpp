@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/Platform.h"
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
@@ -22,17 +21,6 @@ namespace {
 
 const std::string NoTimeLine = "Gradkit error: Time file not found\r\n";
 const std::string NoContestLine = "verseny.dat file does not exist\r\n";
-const std::string CorrectGrade = CrLf({"  1", " 1.1 HELYES", "18 "});
-
-void PlaceTask(const Sandbox &box) {
-    box.PutTestFile("verseny.dat", CrLf({"1", "ABC", "1", "1", "1", "1"}));
-    box.PutTestFile("ABC.be1", CrLf({"5 3 0"}));
-    box.PutTestFile("ABC.ki1", CrLf({"1 2 3"}));
-    box.PutWorkFile("ABC.exe", "");
-    box.PutWorkFile("ABC.st1", TimeFile(18));
-    box.PutWorkFile("ABC.ki1", CrLf({"3 1 2"}));
-}
-
 ChildEnd RunToEnd(const SpawnOptions &options, double seconds = 20) {
     Child child = Spawn(options);
     ChildEnd end = WaitFor(child, seconds);
@@ -49,13 +37,14 @@ class FileSizeLimit : public ::testing::TestWithParam<long> {};
 // handling keeps it from killing the run.
 TEST_P(FileSizeLimit, GradeFileThatDoesNotFitStopsWith101) {
     Sandbox box;
-    PlaceTask(box);
+    PlaceAll(box, AbcOneTest());
     SpawnOptions options = CheckerIn(box);
     options.FileSizeLimit = GetParam();
     ChildEnd end = RunToEnd(options);
     EXPECT_EQ(end.Run.ExitStatus, 101);
     EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", 101));
-    EXPECT_FALSE(box.WorkFileExists("ABC.grd")) << "a grade file that does not fit is not left half written";
+    // Nothing of a grade file that does not fit is left behind.
+    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{});
 }
 
 // Nothing fits; a few bytes fit and the write is cut short.
@@ -80,7 +69,7 @@ class UnwritableStdOut : public ::testing::TestWithParam<StdOutCase> {};
 TEST_P(UnwritableStdOut, AConsoleLineEndsTheRunWithItsNumber) {
     const StdOutCase &c = GetParam();
     Sandbox box;
-    PlaceTask(box);
+    PlaceAll(box, AbcOneTest());
     if (c.What == Scenario::NoContestFile) std::filesystem::remove(box.TestDir() + "/verseny.dat");
     if (c.What == Scenario::NoTimeFile) std::filesystem::remove(box.WorkDir() + "/ABC.st1");
     SpawnOptions options = CheckerIn(box);
@@ -88,7 +77,7 @@ TEST_P(UnwritableStdOut, AConsoleLineEndsTheRunWithItsNumber) {
     ChildEnd end = RunToEnd(options);
     EXPECT_EQ(end.Run.ExitStatus, c.Status);
     if (c.What == Scenario::PrintsNothing)
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), CorrectGrade);
+        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), AbcJudged());
     else
         EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
 }
@@ -97,8 +86,9 @@ const StdOutCase StdOutCases[] = {
     {"DevFullNoContestFile", StdOutTo::DevFull, Scenario::NoContestFile, 101},
     {"DevFullNoTimeFile", StdOutTo::DevFull, Scenario::NoTimeFile, 101},
     {"DevFullPrintsNothing", StdOutTo::DevFull, Scenario::PrintsNothing, 0},
-    {"BrokenPipeNoContestFile", StdOutTo::ClosedPipe, Scenario::NoContestFile, PlatformOtherFailure},
-    {"BrokenPipeNoTimeFile", StdOutTo::ClosedPipe, Scenario::NoTimeFile, PlatformOtherFailure},
+    // 199: the README's number for any other failure of a write.
+    {"BrokenPipeNoContestFile", StdOutTo::ClosedPipe, Scenario::NoContestFile, 199},
+    {"BrokenPipeNoTimeFile", StdOutTo::ClosedPipe, Scenario::NoTimeFile, 199},
     {"BrokenPipePrintsNothing", StdOutTo::ClosedPipe, Scenario::PrintsNothing, 0},
 };
 

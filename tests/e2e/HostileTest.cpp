@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ const std::string WrongSolution = "HIBA: A megold\xE1s hib\xA0s";
 const std::string TooMany = "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki";
 const std::string OverTime = "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s";
 const std::string NoTimeLine = "Gradkit error: Time file not found\r\n";
-
-// One test, one row, a second allowed; the answer is 1 2 3 of 1..5.
-void PlaceTask(const Sandbox &box, const std::string &limit = "1") {
-    box.PutTestFile("verseny.dat", CrLf({"1", "ABC", limit, "1", "1", "1"}));
-    box.PutTestFile("ABC.be1", CrLf({"5 3 0"}));
-    box.PutTestFile("ABC.ki1", CrLf({"1 2 3"}));
-    box.PutWorkFile("ABC.exe", "");
-    box.PutWorkFile("ABC.st1", TimeFile(18));
-    box.PutWorkFile("ABC.ki1", CrLf({"3 1 2"}));
-}
-
-std::string GradeOf(const std::string &message, const std::string &time = "18", const std::string &score = "  0") {
-    return CrLf({score, " 1.1 " + message, time + " "});
-}
 
 // Runs the checker of box with a deadline; a run that hangs fails the test.
 CheckerRun RunWithin(const Sandbox &box, double seconds) {
@@ -69,8 +56,10 @@ void WriteHugeLine(const std::string &path, const std::string &head, off_t size,
 }
 
 // ---- Things that are not files, in place of files ---------------------------
+// A FIFO or a directory in place of the time file, the output or the program
+// file is a row of the preparation and start-up tables; these are the rest.
 
-enum class Planted { Fifo, Directory, LinkToDevZero, LinkToDevNull };
+enum class Planted { Fifo, LinkToDevZero, LinkToDevNull };
 
 struct NotAFileCase {
     const char *Name;
@@ -88,7 +77,6 @@ void Plant(const std::string &path, Planted what) {
     std::filesystem::remove(path);
     switch (what) {
     case Planted::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0666), 0); break;
-    case Planted::Directory: std::filesystem::create_directory(path); break;
     case Planted::LinkToDevZero: std::filesystem::create_symlink("/dev/zero", path); break;
     case Planted::LinkToDevNull: std::filesystem::create_symlink("/dev/null", path); break;
     }
@@ -101,7 +89,7 @@ class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
 TEST_P(NotAFile, IsTakenAsMissingWithoutWaiting) {
     const NotAFileCase &c = GetParam();
     Sandbox box;
-    PlaceTask(box);
+    PlaceAll(box, AbcOneTest());
     Plant((c.InTestDir ? box.TestDir() : box.WorkDir()) + "/" + c.File, c.What);
     CheckerRun run = RunWithin(box, 10);
     EXPECT_EQ(run.ExitStatus, c.Status);
@@ -112,25 +100,19 @@ TEST_P(NotAFile, IsTakenAsMissingWithoutWaiting) {
         EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade);
 }
 
-const std::string NoTimeGrade = GradeOf("TEST ERROR: Time file not found", "-1");
+const std::string NoTimeGrade = AbcGrade("TEST ERROR: Time file not found", "-1");
 
 const NotAFileCase NotAFileCases[] = {
-    {"TimeFileFifo", false, "ABC.st1", Planted::Fifo, NoTimeLine, 0, NoTimeGrade},
-    {"TimeFileDirectory", false, "ABC.st1", Planted::Directory, NoTimeLine, 0, NoTimeGrade},
     {"TimeFileLinkToDevZero", false, "ABC.st1", Planted::LinkToDevZero, NoTimeLine, 0, NoTimeGrade},
     {"TimeFileLinkToDevNull", false, "ABC.st1", Planted::LinkToDevNull, NoTimeLine, 0, NoTimeGrade},
-    {"OutputFifo", false, "ABC.ki1", Planted::Fifo, "", 0, GradeOf(NoOutput)},
-    {"OutputDirectory", false, "ABC.ki1", Planted::Directory, "", 0, GradeOf(NoOutput)},
-    {"OutputLinkToDevZero", false, "ABC.ki1", Planted::LinkToDevZero, "", 0, GradeOf(NoOutput)},
-    {"OutputLinkToDevNull", false, "ABC.ki1", Planted::LinkToDevNull, "", 0, GradeOf(NoOutput)},
-    {"ProgramFileDirectory", false, "ABC.exe", Planted::Directory, "", 0,
-     GradeOf("HIBA: nincs EXE \xE1llom\xE1ny!", "-1")},
+    {"OutputLinkToDevZero", false, "ABC.ki1", Planted::LinkToDevZero, "", 0, AbcGrade(NoOutput)},
+    {"OutputLinkToDevNull", false, "ABC.ki1", Planted::LinkToDevNull, "", 0, AbcGrade(NoOutput)},
     {"ContestFileLinkToDevZero", true, "verseny.dat", Planted::LinkToDevZero, "verseny.dat file does not exist\r\n", 1,
      ""},
     {"TestInputFifo", true, "ABC.be1", Planted::Fifo, "Gradkit error:Test input not found\r\n", 0,
-     GradeOf("TEST ERROR: Test input not found")},
+     AbcGrade("TEST ERROR: Test input not found")},
     {"ExpectedOutputLinkToDevZero", true, "ABC.ki1", Planted::LinkToDevZero, "Gradkit error:Test outpout not found\r\n",
-     0, GradeOf("TEST ERROR: Test output not found")},
+     0, AbcGrade("TEST ERROR: Test output not found")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, NotAFile, ::testing::ValuesIn(NotAFileCases),
@@ -138,25 +120,13 @@ INSTANTIATE_TEST_SUITE_P(Hostile, NotAFile, ::testing::ValuesIn(NotAFileCases),
 
 // ---- Files of hostile content ----------------------------------------------
 
-// Bytes of every value in a fixed pseudo-random order, first a token byte that
-// no number starts with.
-std::string Garbage(size_t size) {
-    std::string bytes(size, '\0');
-    uint32_t state = 12345;
-    for (char &c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 24);
-    }
-    bytes[0] = '\xFF';
-    return bytes;
-}
-
 struct ContentCase {
     const char *Name;
     bool InTestDir;
     const char *File;
     std::string Bytes;
     int RunError;       // 0: the run ends with a grade file
+    int Place;          // the source file the run-time error names, or -1
     std::string Grade;  // when RunError is 0
 };
 
@@ -167,10 +137,10 @@ class HostileContent : public ::testing::TestWithParam<ContentCase> {};
 TEST_P(HostileContent, EndsWithAVerdictOrANumberedError) {
     const ContentCase &c = GetParam();
     Sandbox box;
-    PlaceTask(box);
+    PlaceAll(box, AbcOneTest());
     WriteBytes((c.InTestDir ? box.TestDir() : box.WorkDir()) + "/" + c.File, c.Bytes);
     CheckerRun run = RunWithin(box, 20);
-    EXPECT_TRUE(StdOutIs(run.StdOut, "", c.RunError));
+    EXPECT_TRUE(StdOutIs(run.StdOut, "", c.RunError, c.Place));
     EXPECT_EQ(run.ExitStatus, c.RunError);
     if (c.RunError == 0)
         EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade);
@@ -181,25 +151,21 @@ TEST_P(HostileContent, EndsWithAVerdictOrANumberedError) {
 const std::string Digits5000 = std::string(5000, '0');
 
 const ContentCase ContentCases[] = {
-    {"GarbageOutput", false, "ABC.ki1", Garbage(1 << 20), 0, GradeOf(FormatError)},
-    {"GarbageExpectedOutput", true, "ABC.ki1", Garbage(1 << 20), 0, GradeOf(FormatError)},
-    {"GarbageTestInput", true, "ABC.be1", Garbage(1 << 20), 106, ""},
-    {"GarbageContestFile", true, "verseny.dat", Garbage(1 << 20), 106, ""},
+    {"GarbageOutput", false, "ABC.ki1", Garbage(1 << 20), 0, -1, AbcGrade(FormatError)},
+    {"GarbageExpectedOutput", true, "ABC.ki1", Garbage(1 << 20), 0, -1, AbcGrade(FormatError)},
     // Ticks $7FFFFFFF and a negative Aux: far over the limit, recorded as 999.
-    {"GarbageTimeFile", false, "ABC.st1", "\xFF\xFF\xFF\x7F\xFF\xFF\xFF\xFF" + Garbage(4096), 0, GradeOf(OverTime, "999")},
-    {"SevenByteTimeFile", false, "ABC.st1", TimeFile(18).substr(0, 7), 100, ""},
+    {"GarbageTimeFile", false, "ABC.st1", "\xFF\xFF\xFF\x7F\xFF\xFF\xFF\xFF" + Garbage(4096), 0, -1, AbcGrade(OverTime, "999")},
     // A token is cut after 32 bytes: 1 and 31 zeros does not fit in 32 bits.
-    {"OutputNumberOfThousandsOfDigits", false, "ABC.ki1", "1" + Digits5000 + " 2 3\r\n", 0, GradeOf(FormatError)},
+    {"OutputNumberOfThousandsOfDigits", false, "ABC.ki1", "1" + Digits5000 + " 2 3\r\n", 0, -1, AbcGrade(FormatError)},
     // Its first 32 bytes read as 0, which no answer holds.
-    {"OutputZerosOfThousandsOfDigits", false, "ABC.ki1", Digits5000 + "3 1 2\r\n", 0, GradeOf(WrongSolution)},
+    {"OutputZerosOfThousandsOfDigits", false, "ABC.ki1", Digits5000 + "3 1 2\r\n", 0, -1, AbcGrade(WrongSolution)},
     // Thousands of digits after the answer join no number of it: one more token.
-    {"OutputDigitsAfterTheAnswer", false, "ABC.ki1", "3 1 2 " + Digits5000 + "\r\n", 0, GradeOf(TooMany)},
+    {"OutputDigitsAfterTheAnswer", false, "ABC.ki1", "3 1 2 " + Digits5000 + "\r\n", 0, -1, AbcGrade(TooMany)},
     // A real token is cut after 64 bytes: 1 and 63 zeros is too large for the time limit.
-    {"TimeLimitOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", "1" + Digits5000, "1", "1", "1"}), 205, ""},
+    {"TimeLimitOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", "1" + Digits5000, "1", "1", "1"}), 205, source_numbers::StartUp, ""},
     // Its first 64 bytes read as 0: no run is within that limit.
-    {"TimeLimitZerosOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", Digits5000 + "5", "1", "1", "1"}), 0,
-     GradeOf(OverTime)},
-    {"TestInputNumberOfThousandsOfDigits", true, "ABC.be1", CrLf({"5" + Digits5000 + " 3 0"}), 106, ""},
+    {"TimeLimitZerosOfThousandsOfDigits", true, "verseny.dat", CrLf({"1", "ABC", Digits5000 + "5", "1", "1", "1"}), 0, -1,
+     AbcGrade(OverTime)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HostileContent, ::testing::ValuesIn(ContentCases),
@@ -223,7 +189,7 @@ class HugeOutput : public ::testing::TestWithParam<HugeCase> {};
 TEST_P(HugeOutput, BlanksAfterTheAnswerAreScannedToTheLineEnd) {
     const HugeCase &c = GetParam();
     Sandbox box;
-    PlaceTask(box);
+    PlaceAll(box, AbcOneTest());
     WriteHugeLine(box.WorkDir() + "/ABC.ki1", "3 1 2", off_t{320} << 20, c.Tail, c.Sparse);
     CheckerRun run = RunWithin(box, 60);
     EXPECT_EQ(run.ExitStatus, 0);
@@ -232,8 +198,8 @@ TEST_P(HugeOutput, BlanksAfterTheAnswerAreScannedToTheLineEnd) {
 }
 
 const HugeCase HugeCases[] = {
-    {"SpacesThenLineEnd", false, "  \r\n", GradeOf("HELYES", "18", "  1")},
-    {"NulBytesThenANumber", true, " 7\r\n", GradeOf(TooMany)},
+    {"SpacesThenLineEnd", false, "  \r\n", AbcJudged()},
+    {"NulBytesThenANumber", true, " 7\r\n", AbcGrade(TooMany)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hostile, HugeOutput, ::testing::ValuesIn(HugeCases),

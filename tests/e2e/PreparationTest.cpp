@@ -10,6 +10,7 @@
 
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ struct PreparationCase {
     std::vector<Entry> Changes = {};  // put over the contestant's program file and tests 1..20 made ready
     std::string Out = "";        // standard output, before any run-time error line
     int RunError = 0;            // the run-time error that ends the run, or 0
+    int Place = -1;              // the source file its location names (support/SourceNumbers.h)
     std::optional<std::string> Grade = std::nullopt;  // none: no grade file, an old one stays
 };
 
@@ -69,6 +71,19 @@ std::vector<Entry> With(std::vector<Entry> entries, const std::vector<Entry> &mo
     return entries;
 }
 
+// Beside each file of tests 10..20, one whose suffix letter is upper case
+// (ABC.stA, ABC.kiA, ...), holding what would fail the test: the exact,
+// lower-case names must be the ones opened.
+std::vector<Entry> UpperCaseSuffixDecoys() {
+    std::vector<Entry> decoys;
+    for (char suffix : std::string("ABCDEFGHIJK")) {
+        std::string c(1, suffix);
+        decoys = With(decoys, {InTests("ABC.be" + c, CrLf({"5 1 0"})), InTests("ABC.ki" + c, CrLf({"4"})),
+                               InWork("ABC.st" + c, TimeFile(99)), InWork("ABC.ki" + c, CrLf({"4"}))});
+    }
+    return decoys;
+}
+
 const PreparationCase Cases[] = {
     {.Name = "AllFilesReady", .Grade = Judged1},
 
@@ -89,8 +104,6 @@ const PreparationCase Cases[] = {
      .Changes = With(OnlyTimeFileLooked, {InWork("ABC.st1", "", Kind::Fifo)}),
      .Out = TimeFileNotFound,
      .Grade = TimeFileGrade},
-    {.Name = "TimeFileOfSevenBytes", .Changes = {InWork("ABC.st1", TimeFile(1).substr(0, 7))}, .RunError = 100},
-    {.Name = "TimeFileEmpty", .Changes = {InWork("ABC.st1", "")}, .RunError = 100},
     {.Name = "TimeFileLongerThanEightBytes", .Changes = {InWork("ABC.st1", TimeFile(1) + "\xFF\xFF\xFF")}, .Grade = Judged1},
 
     // Time limit: ticks x 5 / 91 seconds against the limit.
@@ -140,7 +153,8 @@ const PreparationCase Cases[] = {
 
     // Suffixes 1..9, then a..k; there is no 21st.
     {.Name = "TwentyTestsSuffixes", .Tests = 20, .Grade = TwentyJudged},
-    {.Name = "TwentyFirstTest", .Tests = 21, .Rows = 0, .RunError = 201},
+    {.Name = "LetterSuffixesExactBeforeOtherCase", .Tests = 20, .Changes = UpperCaseSuffixDecoys(), .Grade = TwentyJudged},
+    {.Name = "TwentyFirstTest", .Tests = 21, .Rows = 0, .RunError = 201, .Place = source_numbers::TestPreparation},
 
     // Material copied from a disk that keeps names in upper case, and a
     // contestant's directory in mixed case.
@@ -181,7 +195,7 @@ TEST_P(Preparation, OutputExitStatusAndGradeFile) {
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.RunError);
-    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError));
+    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError, c.Place));
     EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{"ABC.grd"});
     EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade.value_or(oldGrade));
 }

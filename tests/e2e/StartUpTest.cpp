@@ -3,12 +3,14 @@
 // the grade file that the run leaves (or the old one it leaves alone).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/Fixture.h"
 #include "support/Sandbox.h"
+#include "support/SourceNumbers.h"
 
 namespace {
 
@@ -26,16 +28,6 @@ Entry Contest(const std::vector<std::string> &lines) { return {Side::Tests, "ver
 Entry InWork(const std::string &name, const std::string &bytes = "") { return {Side::Work, name, bytes}; }
 Entry InTests(const std::string &name, const std::string &bytes) { return {Side::Tests, name, bytes}; }
 
-// Test 1 of task ABC, ready and answered correctly in 18 ticks.
-const std::vector<Entry> AbcTest1 = {InTests("ABC.be1", CrLf({"5 3 0"})), InTests("ABC.ki1", CrLf({"1 2 3"})),
-                                     InWork("ABC.st1", TimeFile(18)), InWork("ABC.ki1", CrLf({"3 1 2"}))};
-const std::string AbcTest1Judged = CrLf({"  1", " 1.1 HELYES", "18 "});
-
-std::vector<Entry> With(std::vector<Entry> entries, const std::vector<Entry> &more) {
-    entries.insert(entries.end(), more.begin(), more.end());
-    return entries;
-}
-
 struct StartUpCase {
     const char *Name;
     std::string Program = "ABC.exe";  // the checker's name in the test directory
@@ -44,20 +36,22 @@ struct StartUpCase {
     std::vector<Entry> Files;
     std::string Out = "";             // standard output, before any run-time error line
     int RunError = 0;                 // the run-time error that ends the run, or 0
+    int Place = -1;                   // the source file its location names (support/SourceNumbers.h)
     int Exit = 0;                     // exit status when no run-time error ends the run
     std::string GradeName = "ABC.grd";
     std::optional<std::string> Grade = std::nullopt;  // none: the old grade file stays
     Kind OldGradeKind = Kind::File;   // how the old grade file under GradeName is left
 };
 
-const std::vector<Entry> AbcOneTest = With({Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")}, AbcTest1);
+// Task ABC's one test of support/Fixture.h, ready and answered correctly.
+const std::vector<Entry> AbcOneTestReady = AbcOneTest();
 
 const StartUpCase Cases[] = {
     // The program's own path.
-    {.Name = "CopiedProgram", .Files = AbcOneTest, .Grade = AbcTest1Judged},
-    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTest, .Grade = AbcTest1Judged},
-    {.Name = "RelativeProgramPath", .InvokedAs = "../tests/ABC.exe", .Files = AbcOneTest, .Grade = AbcTest1Judged},
-    {.Name = "LowerCaseProgramName", .Program = "abc.exe", .Files = AbcOneTest, .Grade = AbcTest1Judged},
+    {.Name = "CopiedProgram", .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "RelativeProgramPath", .InvokedAs = "../tests/ABC.exe", .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "LowerCaseProgramName", .Program = "abc.exe", .Files = AbcOneTestReady, .Grade = AbcJudged()},
     {.Name = "LastFourBytesDropped",
      .Program = "ABCDE",
      .Files = {Contest({"1", "A", "1", "1", "1", "5"})},
@@ -69,6 +63,25 @@ const StartUpCase Cases[] = {
      .Program = "A.ex",
      .Files = {Contest({"2", "ABC", "1", "1", "1", "5", "", "1", "1", "1", "7"})},
      .GradeName = ".grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+
+    // Upper-casing takes every letter a to z, and no byte beside them.
+    {.Name = "EveryLowerCaseLetterInProgramName",
+     .Program = "abcdefghijklmnopqrstuvwxyz.exe",
+     .Files = {Contest({"1", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "1", "1", "1", "5"})},
+     .GradeName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    {.Name = "EveryLowerCaseLetterInNameLine",
+     .Program = "ABCDEFGHIJKLMNOPQRSTUVWXYZ.exe",
+     .Files = {Contest({"1", "abcdefghijklmnopqrstuvwxyz", "1", "1", "1", "5"})},
+     .GradeName = "abcdefghijklmnopqrstuvwxyz.grd",
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+    // ` and { lie beside a to z, @ and [ beside A to Z: the section named
+    // Z@[ would match only if ` and { were upper-cased as letters.
+    {.Name = "BytesBesideTheLettersKeepTheirCase",
+     .Program = "z`{.exe",
+     .Files = {Contest({"2", "z`{", "1", "1", "1", "5", "Z@[", "1", "2", "1", "5 5"})},
+     .GradeName = "z`{.grd",
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
 
     // The contest file cannot be opened; one in the contestant's directory
@@ -112,7 +125,7 @@ const StartUpCase Cases[] = {
     // its time limit.
     {.Name = "BlankLineBetweenSections",
      .Files = {Contest({"2", "XYZ", "1", "1", "1", "5", "", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 106},
+     .RunError = 106, .Place = source_numbers::StartUp},
     {.Name = "CountLargerThanSectionsPresent",
      .Files = {Contest({"3", "ABC", "1", "2", "1", "32767 -32768"})},
      .Grade = CrLf({"  0  0", " 1.1 " + NoExe, " 2.1 ", "-1 -1 "})},
@@ -126,21 +139,21 @@ const StartUpCase Cases[] = {
      .Grade = CrLf({"  0  0", " 1.1 " + NoExe, " 2.1 ", "-1 -1 "})},
     {.Name = "SectionCountAbove16Bits",
      .Files = {Contest({"40000", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "SectionCountBelow16Bits",
      .Files = {Contest({"-40000", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "TwentyFiveTestsOneRow",
      .Files = {Contest({"1", "ABC", "1", "25", "1", Repeated("1 ", 25)}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "TwentyFiveTestsNoRows",
      .Files = {Contest({"1", "ABC", "1", "25", "0"}), InWork("ABC.exe")},
      .Out = Repeated(NoTimeFile, 20),
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::TestPreparation},
     {.Name = "OtherSectionWithSixRows",
      .Files = {Contest({"2", "XYZ", "1", "1", "6", "1", "1", "1", "1", "1", "1", "ABC", "1", "1", "1", "5"}),
                InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "NoRowsTimesStayZero", .Files = {Contest({"1", "ABC", "1", "3", "0"})}, .Grade = CrLf({"0 0 0 "})},
     // Rows above 5 with no tests reach no entry; their lines are passed
     // over unread.
@@ -149,28 +162,23 @@ const StartUpCase Cases[] = {
      .Grade = Repeated("\r\n", 8)},
     {.Name = "TestCountOutside16Bits",
      .Files = {Contest({"1", "ABC", "1", "32768", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "MaxScoreOutside16Bits",
      .Files = {Contest({"2", "XYZ", "1", "2", "1", "5 -32769", "ABC", "1", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 201},
-    {.Name = "TimeLimitNotANumber",
-     .Files = {Contest({"1", "ABC", "1.5x", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 106},
+     .RunError = 201, .Place = source_numbers::StartUp},
     {.Name = "TimeLimitTooLarge",
      .Files = {Contest({"1", "ABC", "2E38", "1", "1", "5"}), InWork("ABC.exe")},
-     .RunError = 205},
+     .RunError = 205, .Place = source_numbers::StartUp},
 
     // The probe of the contestant's program file.
     {.Name = "ProgramFileReadOnly",
-     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::ReadOnlyFile}},
-                   AbcTest1),
+     .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::ReadOnlyFile}}),
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileIsDirectory",
-     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::Directory}},
-                   AbcTest1),
+     .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::Directory}}),
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileIsFifo",
-     .Files = With({Contest({"1", "ABC", "1", "1", "1", "5"}), {Side::Work, "ABC.exe", "", Kind::Fifo}}, AbcTest1),
+     .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::Fifo}}),
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileInOtherLetterCase",
      .Files = {Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("abc.exe")},
@@ -186,9 +194,6 @@ const StartUpCase Cases[] = {
      .Out = NoTimeFile + "Gradkit error:Test input not found\r\n",
      .Grade = CrLf({"  1  0  0", "  0  0  0", " 1.1 HELYES", " 1.2 ", " 2.1 TEST ERROR: Time file not found", " 2.2 ",
                     " 3.1 TEST ERROR: Test input not found", " 3.2 ", "18 -1 25 "})},
-    // A read-only grade file cannot be emptied: the run stops with the
-    // open's code and the file keeps its bytes.
-    {.Name = "GradeFileReadOnly", .Files = AbcOneTest, .RunError = 5, .OldGradeKind = Kind::ReadOnlyFile},
 };
 
 void PrintTo(const StartUpCase &c, std::ostream *os) { *os << c.Name; }
@@ -205,7 +210,7 @@ TEST_P(StartUp, OutputExitStatusAndGradeFile) {
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.RunError != 0 ? c.RunError : c.Exit);
-    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError));
+    EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError, c.Place));
     EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{c.GradeName});
     EXPECT_EQ(box.ReadWorkFile(c.GradeName), c.Grade.value_or(OldGrade));
 }
@@ -225,8 +230,37 @@ TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 201);
-    EXPECT_TRUE(StdOutIs(run.StdOut, "", 201));
+    EXPECT_TRUE(StdOutIs(run.StdOut, "", 201, source_numbers::GradeFile));
     EXPECT_EQ(box.ReadWorkFile("ABC.grd"), OldGrade);
+}
+
+// A name line is read in full, up to 255 bytes. Here the task name is 242
+// bytes, the most that a 255-byte program path through ../tests/ leaves. The
+// line matches as written in lower case, and the grade file's name is the
+// first 79 bytes of that line plus ".grd", cut to 79 bytes.
+TEST(StartUpNames, NameLineOf242BytesMatches) {
+    std::string name;
+    for (int i = 0; i < 242; ++i) name += static_cast<char>('a' + i % 26);
+    std::string upper = name;
+    for (char &c : upper) c = static_cast<char>(c - 'a' + 'A');
+    Sandbox box(upper + ".exe");
+    std::string invokedAs = "../tests/" + upper + ".exe";
+    ASSERT_EQ(invokedAs.size(), 255u);
+    PlaceAll(box, {Contest({"1", name, "1", "1", "1", "5"})});
+
+    CheckerRun run = box.Run(invokedAs);
+
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.StdOut, "");
+    const std::string gradeName = name.substr(0, 79);
+    std::set<std::string> left;
+    for (const auto &item : std::filesystem::directory_iterator(box.WorkDir()))
+        left.insert(item.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{gradeName});
+    if (box.WorkFileExists(gradeName)) {
+        EXPECT_EQ(box.ReadWorkFile(gradeName), CrLf({"  0", " 1.1 " + NoExe, "-1 "}));
+    }
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ int MillisecondsLeft(Clock::time_point deadline) {
         limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.FileSizeLimit);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
     }
-    if (dup2(stdOutFd, 1) < 0) _exit(123);
+    if (stdOutFd < 0)
+        close(1);
+    else if (dup2(stdOutFd, 1) < 0)
+        _exit(123);
     if (chdir(options.Directory.c_str()) != 0) _exit(120);
     char *envp[] = {nullptr};
     execve(program, argv, envp);
@@ -66,7 +69,9 @@ SpawnOptions CheckerIn(const Sandbox &box, const std::string &directory) {
 Child Spawn(const SpawnOptions &options) {
     int fds[2] = {-1, -1};
     int childOut = -1;
-    if (options.Output == StdOutTo::DevFull) {
+    if (options.Output == StdOutTo::Closed) {
+        childOut = -1;
+    } else if (options.Output == StdOutTo::DevFull) {
         childOut = open("/dev/full", O_WRONLY | O_CLOEXEC);
         if (childOut < 0) throw std::runtime_error("cannot open /dev/full");
     } else {
@@ -83,7 +88,7 @@ Child Spawn(const SpawnOptions &options) {
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) ExecChild(options, childOut, options.Program.c_str(), argv);
-    close(childOut);
+    if (childOut >= 0) close(childOut);
     Child child;
     child.Pid = pid;
     child.StdOutFd = fds[0];

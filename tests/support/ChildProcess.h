@@ -1,8 +1,8 @@
 // Starting the checker as a child process in ways that Sandbox::Run cannot:
-// with its standard output on a device or a pipe nobody reads, under a file
-// size limit, several at once, or with a signal sent while it runs. Every
-// wait has a deadline, so a checker that hangs fails the test instead of
-// stopping the suite.
+// with its standard output closed, on a device or on a pipe nobody reads,
+// under a file size limit, several at once, or with a signal sent while it
+// runs. Every wait has a deadline, so a checker that hangs fails the test
+// instead of stopping the suite.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ enum class StdOutTo {
     Pipe,        // a pipe that the test reads
     DevFull,     // /dev/full: every write fails with "no space"
     ClosedPipe,  // a pipe whose read end is closed before the checker starts
+    Closed,      // descriptor 1 closed: the first file opened would take it
 };
 
 struct SpawnOptions {

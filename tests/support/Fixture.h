@@ -78,21 +78,66 @@ inline std::set<std::string> GradeFilesIn(const std::string &directory) {
 }
 
 // Standard output is exactly before, then, when runError is nonzero, the
-// run-time error line of that number with a location of the documented form.
-inline ::testing::AssertionResult StdOutIs(const std::string &actual, const std::string &before, int runError) {
+// run-time error line of that number with a location of the documented form;
+// with place (a number of support/SourceNumbers.h) the location must name
+// that source file.
+inline ::testing::AssertionResult StdOutIs(const std::string &actual, const std::string &before, int runError,
+                                           int place = -1) {
     if (runError == 0) {
         if (actual == before) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "standard output " << ::testing::PrintToString(actual)
                                              << ", expected " << ::testing::PrintToString(before);
     }
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%03d", runError);
-    static const std::regex location("[0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-    std::string line = std::string("Runtime error ") + digits + " at ";
-    if (actual.size() >= before.size() + line.size() && actual.compare(0, before.size(), before) == 0 &&
-        actual.compare(before.size(), line.size(), line) == 0 &&
-        std::regex_match(actual.substr(before.size() + line.size()), location))
+    char line[40];
+    std::snprintf(line, sizeof line, "Runtime error %03d at ", runError);
+    char file[16] = "SSSS";
+    if (place >= 0) std::snprintf(file, sizeof file, "%04X", static_cast<unsigned>(place));
+    std::regex location((place >= 0 ? std::string(file) : "[0-9A-F]{4}") + ":[0-9A-F]{4}\\.\r\n");
+    std::string head = before + line;
+    if (actual.size() >= head.size() && actual.compare(0, head.size(), head) == 0 &&
+        std::regex_match(actual.substr(head.size()), location))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "standard output " << ::testing::PrintToString(actual) << ", expected "
-                                         << ::testing::PrintToString(before + line + "SSSS:OOOO.\r\n");
+                                         << ::testing::PrintToString(head + file + ":OOOO.\r\n");
 }
+
+// Bytes of every value in a fixed pseudo-random order, first a token byte that
+// no number starts with.
+inline std::string Garbage(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t state = 12345;
+    for (char &c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    bytes[0] = '\xFF';
+    return bytes;
+}
+
+// ---- Task ABC with one test ---------------------------------------------------
+
+// The contest file of task ABC: one test, one row of maximum score 1, the
+// time limit given.
+inline Entry AbcContest(const std::string &limit = "1") {
+    return {Side::Tests, "verseny.dat", CrLf({"1", "ABC", limit, "1", "1", "1"})};
+}
+
+// Task ABC with one test, ready and answered correctly: the answer 1 2 3 of
+// the values 1..5, the output 3 1 2, run in 18 ticks, and the contestant's
+// program file.
+inline std::vector<Entry> AbcOneTest(const std::string &limit = "1") {
+    return {AbcContest(limit),
+            {Side::Tests, "ABC.be1", CrLf({"5 3 0"})},
+            {Side::Tests, "ABC.ki1", CrLf({"1 2 3"})},
+            {Side::Work, "ABC.exe", ""},
+            {Side::Work, "ABC.st1", TimeFile(18)},
+            {Side::Work, "ABC.ki1", CrLf({"3 1 2"})}};
+}
+
+// The grade file of task ABC's one test: its score, its message, its time.
+inline std::string AbcGrade(const std::string &message, const std::string &time = "18", const std::string &score = "  0") {
+    return CrLf({score, " 1.1 " + message, time + " "});
+}
+
+// What AbcOneTest gives as it stands.
+inline std::string AbcJudged() { return AbcGrade("HELYES", "18", "  1"); }

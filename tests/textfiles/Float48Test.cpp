@@ -2,6 +2,7 @@
 // rounds the magnitude up, with the carry into the exponent), magnitudes
 // below 2^-128 give 0, 2^127 or more stops the run with 205; loading is exact.
 #include "TextTestSupport.h"
+#include "support/SourceNumbers.h"
 
 #include <cmath>
 #include <regex>
@@ -102,7 +103,7 @@ TEST(Float48DeathTest, TooLargeStopsTheRunWith205) {
             ::testing::ExitedWithCode(205), "");
         std::string printed = ReadBytes(out);
         EXPECT_TRUE(std::regex_match(printed, RunError205)) << Shown(printed);
-        EXPECT_EQ(printed, RunErrorLine(205, __FILE__, StoreCallLine));
+        EXPECT_EQ(printed, RunErrorLine(205, source_numbers::Float48Test, StoreCallLine));
     }
 }
 
@@ -121,7 +122,7 @@ TEST(Float48DeathTest, RealReadAs2E38StopsTheRunWhenStored) {
             _exit(0);
         },
         ::testing::ExitedWithCode(205), "");
-    EXPECT_EQ(ReadBytes(out), RunErrorLine(205, __FILE__, StoreCallLine));
+    EXPECT_EQ(ReadBytes(out), RunErrorLine(205, source_numbers::Float48Test, StoreCallLine));
     CloseFile(*file);
     TakeIoError();
 }

@@ -3,6 +3,7 @@
 // SSSS:OOOO." CR LF and exits with the code. Also CheckIo and the user's
 // interrupt. Every case runs in a child whose standard output goes to a file.
 #include "TextTestSupport.h"
+#include "support/SourceNumbers.h"
 
 #include <csignal>
 #include <regex>
@@ -43,7 +44,7 @@ TEST_F(RunEndDeathTest, RunErrorPrintsTheCodeInThreeDigitsAndExitsWithIt) {
         EXPECT_TRUE(std::regex_match(printed, RunErrorForm)) << Shown(printed);
         EXPECT_EQ(printed.substr(0, 17), std::string("Runtime error ") + c.Digits);
         // The location is this source file's number and the line of the call.
-        EXPECT_EQ(printed, RunErrorLine(c.Code, __FILE__, RunErrorLineNo));
+        EXPECT_EQ(printed, RunErrorLine(c.Code, source_numbers::RunEndTest, RunErrorLineNo));
     }
 }
 
@@ -58,7 +59,7 @@ TEST_F(RunEndDeathTest, RunErrorHandsOverStandardOutputFirst) {
             StopWith(2);
         },
         ::testing::ExitedWithCode(2), "");
-    EXPECT_EQ(ReadBytes(Out()), "line one\r\n  -42" + RunErrorLine(2, __FILE__, RunErrorLineNo));
+    EXPECT_EQ(ReadBytes(Out()), "line one\r\n  -42" + RunErrorLine(2, source_numbers::RunEndTest, RunErrorLineNo));
 }
 
 TEST_F(RunEndDeathTest, RunErrorPrintsEvenWithAnErrorPending) {
@@ -73,7 +74,7 @@ TEST_F(RunEndDeathTest, RunErrorPrintsEvenWithAnErrorPending) {
             StopWith(104);
         },
         ::testing::ExitedWithCode(104), "");
-    EXPECT_EQ(ReadBytes(Out()), "before" + RunErrorLine(104, __FILE__, RunErrorLineNo));
+    EXPECT_EQ(ReadBytes(Out()), "before" + RunErrorLine(104, source_numbers::RunEndTest, RunErrorLineNo));
 }
 
 TEST_F(RunEndDeathTest, EndRunHandsOverStandardOutputAndExits) {
@@ -121,7 +122,7 @@ TEST_F(RunEndDeathTest, CheckIoStopsWithThePendingCode) {
             _exit(0);
         },
         ::testing::ExitedWithCode(104), "");
-    EXPECT_EQ(ReadBytes(Out()), "passed" + RunErrorLine(104, __FILE__, CheckIoLineNo));
+    EXPECT_EQ(ReadBytes(Out()), "passed" + RunErrorLine(104, source_numbers::RunEndTest, CheckIoLineNo));
 }
 
 // Standard output goes to the host a whole line at a time, and the interrupt

@@ -165,9 +165,9 @@ void StdOutToFile(const std::string &path) {
     close(fd);
 }
 
-std::string RunErrorLine(int code, const char *file, int line) {
+std::string RunErrorLine(int code, uint16_t fileNumber, int line) {
     char text[64];
-    snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code, SourceFileNumber(file),
+    snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code, fileNumber,
              static_cast<unsigned>(line) & 0xFFFF);
     return text;
 }

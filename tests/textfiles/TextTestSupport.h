@@ -111,8 +111,9 @@ std::string BlockSizeName(const ::testing::TestParamInfo<int> &info);
 // of death tests whose standard output is looked at afterwards.
 void StdOutToFile(const std::string &path);
 
-// The line RunError prints for code at the given place of a test source.
-std::string RunErrorLine(int code, const char *file, int line);
+// The line RunError prints for code at a line of the source file whose
+// number (support/SourceNumbers.h) is fileNumber.
+std::string RunErrorLine(int code, uint16_t fileNumber, int line);
 
 }  // namespace textfiles_test
 

@@ -158,7 +158,8 @@ TEST_F(WriteTest, AClosedPipeIsAFailureNotASignal) {
             WriteLineEnd(StdOut);  // standard output is handed over at line ends
             PlatformExit(IoError);
         },
-        ::testing::ExitedWithCode(PlatformOtherFailure), "");
+        // The README's number for any other failure of a write.
+        ::testing::ExitedWithCode(199), "");
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// The source file numbers that run-time error locations print ("SSSS" of
+// "Runtime error NNN at SSSS:OOOO."), written down once for every test that
+// expects a location. Each is the CRC-16 of the file's base name (polynomial
+// 0x1021, start 0xFFFF, most significant bit first, no final inversion),
+// worked out apart from the program; docs/LocationTableTest.cpp checks the
+// program's SourceFileNumber and the README's table against these values.
+#pragma once
+
+#include <cstdint>
+
+namespace source_numbers {
+
+// The checker's own files, as the README lists them.
+constexpr uint16_t StartUp = 0xA950;          // framework/StartUp.cpp
+constexpr uint16_t TestPreparation = 0x3996;  // framework/TestPreparation.cpp
+constexpr uint16_t GradeFile = 0xC4FF;        // framework/GradeFile.cpp
+constexpr uint16_t Judgment = 0xA270;         // checker/Judgment.cpp
+
+// Test sources whose own lines run-time errors name.
+constexpr uint16_t RunEndTest = 0xDB0F;       // tests/textfiles/RunEndTest.cpp
+constexpr uint16_t Float48Test = 0x134F;      // tests/textfiles/Float48Test.cpp
+constexpr uint16_t ResultsTest = 0xAA71;      // tests/framework/ResultsTest.cpp
+
+struct Row {
+    const char *Path;  // from the repository's root
+    uint16_t Number;
+    bool InReadme;     // one of the checker's files, listed in the README
+};
+
+inline constexpr Row Rows[] = {
+    {"framework/StartUp.cpp", StartUp, true},
+    {"framework/TestPreparation.cpp", TestPreparation, true},
+    {"framework/GradeFile.cpp", GradeFile, true},
+    {"checker/Judgment.cpp", Judgment, true},
+    {"tests/textfiles/RunEndTest.cpp", RunEndTest, false},
+    {"tests/textfiles/Float48Test.cpp", Float48Test, false},
+    {"tests/framework/ResultsTest.cpp", ResultsTest, false},
+};
+
+}  // namespace source_numbers
