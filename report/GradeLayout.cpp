@@ -101,6 +101,11 @@ bool ReadTimes(std::string_view line, std::vector<int32_t> &times) {
 // has it third ("tt.r ").
 bool LooksLikeMessageLine(std::string_view line) { return line.size() >= 3 && line[2] == '.'; }
 
+// "1 test", "3 tests".
+std::string Count(int64_t n, const std::string &noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 std::string MessagePrefix(int test, int row) {
@@ -162,7 +167,7 @@ void GradeParser::TakeHeadLine(std::string_view line) {
     if (LooksLikeMessageLine(line)) {
         if (headCount_ == 0) return FailAtLine("a message line before any score line");
         if (headCount_ > MaxRows)
-            return FailAtLine(std::to_string(headCount_) + " score lines before it, more than the " +
+            return FailAtLine(Count(headCount_, "score line") + " before it, more than the " +
                               std::to_string(MaxRows) + " rows a task has");
         grade_.Rows = static_cast<int>(headCount_);
         stage_ = Stage::Messages;
@@ -198,12 +203,12 @@ void GradeParser::TakeMessageLine(std::string_view line) {
 void GradeParser::TakeTimesLine(std::string_view line) {
     if (nextRow_ != 1)
         return FailAtLine("test " + std::to_string(nextTest_) + " has " + std::to_string(nextRow_ - 1) + " of its " +
-                          std::to_string(grade_.Rows) + " message lines");
+                          Count(grade_.Rows, "message line"));
     grade_.Tests = nextTest_ - 1;
     if (!ReadTimes(line, grade_.Times)) return FailAtLine("not a times line (each time followed by one blank)");
     if (static_cast<int>(grade_.Times.size()) != grade_.Tests)
-        return FailAtLine(std::to_string(grade_.Times.size()) + " times for " + std::to_string(grade_.Tests) +
-                          " tests");
+        return FailAtLine(Count(static_cast<int64_t>(grade_.Times.size()), "time") + " for " +
+                          Count(grade_.Tests, "test"));
     if (ReadScoreLines()) stage_ = Stage::Done;
 }
 
@@ -214,7 +219,7 @@ bool GradeParser::ReadScoreLines() {
         switch (SplitScores(headLines_[r], grade_.Tests, grade_.Scores[r])) {
             case Split::Unique: break;
             case Split::None:
-                Fail(where + "not " + std::to_string(grade_.Tests) + " scores in fields of 3 characters");
+                Fail(where + "not " + Count(grade_.Tests, "score") + " in fields of 3 characters");
                 return false;
             case Split::Ambiguous:
                 Fail(where + "scores that touch and read as " + std::to_string(grade_.Tests) +
@@ -266,8 +271,9 @@ std::optional<GradeFile> GradeParser::Finish() {
         return std::nullopt;
     }
     grade_.Tests = static_cast<int>(grade_.Times.size());
+    grade_.Messages.assign(grade_.Tests, {});
     if (grade_.Tests > MaxTests) {
-        Fail("line 1: " + std::to_string(grade_.Tests) + " times, more than " + std::to_string(MaxTests) + " tests");
+        Fail("line 1: " + Count(grade_.Tests, "time") + ", more than " + std::to_string(MaxTests) + " tests");
         return std::nullopt;
     }
     return grade_;
