@@ -54,6 +54,7 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
     if (operands.empty()) return "no TASK given";
     options.Task = operands.front();
     operands.erase(operands.begin());
+    if (options.Task.empty()) return "TASK is empty";
     if (options.Task.find('/') != std::string::npos || options.Task.find('\0') != std::string::npos)
         return "TASK is a task name such as ABC, not a path";
     options.Directories = operands;
@@ -67,15 +68,16 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
 }
 
 // The report never writes into a contestant's directory: a CSV file there
-// could even replace a grade file.
+// could even replace a grade file. The file's folder is checked as named and,
+// when the name is a symbolic link, where the link leads.
 std::string CsvPlaceComplaint(const std::string &csv, const std::vector<std::string> &directories) {
-    std::error_code error;
-    const fs::path folder = fs::absolute(csv, error).parent_path();
-    for (const std::string &directory : directories) {
-        std::error_code ignored;
-        if (fs::equivalent(folder, directory, ignored))
-            return "--csv " + csv + " lies in the contestant directory " + directory + "; choose another place";
-    }
+    std::error_code ignored;
+    const fs::path folders[] = {fs::absolute(csv, ignored).parent_path(),
+                                fs::weakly_canonical(fs::absolute(csv, ignored), ignored).parent_path()};
+    for (const std::string &directory : directories)
+        for (const fs::path &folder : folders)
+            if (fs::equivalent(folder, directory, ignored))
+                return "--csv " + csv + " lies in the contestant directory " + directory + "; choose another place";
     return "";
 }
 

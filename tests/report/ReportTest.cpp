@@ -447,6 +447,7 @@ const UsageCase UsageCases[] = {
     {"TextWithOtherDirectories", {"ABC", "--text", "d", "e"}, "grade-report: --text takes one directory and no others"},
     {"TextWithCsv", {"ABC", "--text", "d", "--csv", "f"}, "grade-report: --text and --csv do not go together"},
     {"TaskIsAPath", {"t/ABC", "d"}, "grade-report: TASK is a task name such as ABC, not a path"},
+    {"TaskIsEmpty", {"", "d"}, "grade-report: TASK is empty"},
 };
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
@@ -483,6 +484,14 @@ TEST(CommandLine, CsvInAContestantDirectoryIsRefused) {
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err, "grade-report: --csv " + alice + "/ABC.grd lies in the contestant directory " + alice +
                               "; choose another place\n");
+    EXPECT_EQ(ReadBytes(alice + "/ABC.grd"), "  1\r\n 1.1 HELYES\r\n0 \r\n");
+
+    // Nor through a symbolic link that leads there.
+    fs::create_symlink(alice + "/ABC.grd", dir.Path("link.csv"));
+    result = Report({"ABC", "--csv", dir.Path("link.csv"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "grade-report: --csv " + dir.Path("link.csv") + " lies in the contestant directory " +
+                              alice + "; choose another place\n");
     EXPECT_EQ(ReadBytes(alice + "/ABC.grd"), "  1\r\n 1.1 HELYES\r\n0 \r\n");
 }
 
