@@ -109,7 +109,11 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             out << ' ' << RightAligned(symbol, std::to_string(t).size());
         }
         out << "  " << RightAligned(std::to_string(c.Total), totalWidth) << "  "
-            << RightAligned(TotalTime(*c.Grade), secondsWidth) << '\n';
+            << RightAligned(TotalTime(*c.Grade), secondsWidth);
+        // A file without tests is what a checker whose name matched no
+        // section of the contest file writes: worth a word, not a blank row.
+        if (c.Grade->Tests == 0) out << "  (no tests in the grade file)";
+        out << '\n';
     }
 
     out << "\nVerdicts:\n";

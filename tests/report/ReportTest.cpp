@@ -388,7 +388,7 @@ TEST(Layouts, TasksWithoutTestsOrRows) {
               "Task ABC: 2 contestants, 2 tests\n"
               "\n"
               "contestant 1 2  total  seconds\n"
-              "none                0        -\n"
+              "none                0        -  (no tests in the grade file)\n"
               "norows     - -      0     2.47\n" +
                   Legend);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
