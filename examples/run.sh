@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs the example contest: the checker, placed in a copy of examples/tests as
 # ABC.exe, judges a copy of each directory under examples/contestants. For each
-# it prints the console lines, the exit status and the grade file.
+# it prints the console lines, the exit status and the grade file, then the
+# results table of all of them.
 #
-# Console lines and grade files are shown with every CR LF as a plain line
-# break; any other byte outside 0x20..0x7E (a lone CR or LF included) is shown
-# as \xHH, so "HIBA: A megold\xE1s hib\xA0s" stands for the bytes of that
-# message. The repository is not changed: everything runs in a temporary
-# directory that is removed at the end.
+# Console lines are shown with every CR LF as a plain line break; any other
+# byte outside 0x20..0x7E (a lone CR or LF included) is shown as \xHH. The
+# grade file is shown by grade-report --text: line by line, each message
+# decoded ("HIBA: A megoldás hibás") with its exact bytes beside it
+# ("HIBA: A megold\xE1s hib\xA0s"). The repository is not changed: everything
+# runs in a temporary directory that is removed at the end.
 #
 # Usage: bash examples/run.sh   (from any directory)
 set -euo pipefail
@@ -27,7 +29,8 @@ quietly() {
 if [[ ! -f "$root/build/CMakeCache.txt" ]]; then
   quietly cmake -S "$root" -B "$root/build"
 fi
-quietly cmake --build "$root/build" --target checker
+quietly cmake --build "$root/build" --target checker grade-report
+report="$root/build/report/grade-report"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/checker-examples-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
@@ -68,8 +71,11 @@ for contestant in "$examples"/contestants/*/; do
   echo "  exit status: $status"
   if [[ -f "$work/ABC.grd" ]]; then
     echo "  ABC.grd:"
-    show "$work/ABC.grd"
+    "$report" ABC --text "$work" | sed 's/^/    /' || true
   else
     echo "  ABC.grd: (not written)"
   fi
 done
+
+echo "== results"
+"$report" ABC "$scratch"/contestants/*/ | sed '/./s/^/  /' || true

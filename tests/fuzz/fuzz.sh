@@ -12,7 +12,7 @@ cd "$(dirname "$0")/../.."
 
 seconds=${FUZZ_SECONDS:-30}
 jobs=${FUZZ_JOBS:-1}
-targets=(text_layer_fuzz whole_run_fuzz)
+targets=(text_layer_fuzz whole_run_fuzz grade_report_fuzz)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHECKER_FUZZ=ON -DCHECKER_SANITIZE=ON -DCHECKER_TESTS=OFF >/dev/null

@@ -1,0 +1,171 @@
+#include "report/Messages.h"
+
+#include <array>
+#include <cstdio>
+
+namespace report {
+
+namespace {
+
+const VerdictInfo Verdicts[] = {
+    {Verdict::Correct, '+', "correct", "correct"},
+    {Verdict::WrongAnswer, 'W', "wrong_answer", "wrong answer"},
+    {Verdict::FormatError, 'F', "format_error", "format error in the output"},
+    {Verdict::TooManyNumbers, 'M', "too_many_numbers", "too many numbers"},
+    {Verdict::TimeLimit, 'T', "time_limit", "time limit exceeded"},
+    {Verdict::NoOutput, 'O', "no_output", "no output file"},
+    {Verdict::NoProgram, 'X', "no_program", "no program file"},
+    {Verdict::NoTimeFile, 'S', "test_error_time_file", "test error: time file not found"},
+    {Verdict::NoTestInput, 'I', "test_error_input", "test error: test input not found"},
+    {Verdict::NoExpectedOutput, 'E', "test_error_expected_output", "test error: expected output not found"},
+    {Verdict::Empty, '-', "not_judged", "no message (not judged)"},
+    {Verdict::Other, '?', "other", "another message (listed below the table)"},
+};
+
+struct KnownMessage {
+    std::string_view Bytes;
+    Verdict Kind;
+};
+
+const KnownMessage Known[] = {
+    {"HELYES", Verdict::Correct},
+    {"HIBA: A megold\xE1s hib\xA0s", Verdict::WrongAnswer},
+    {"HIBA: Output form\xE1tum hiba", Verdict::FormatError},
+    {"HIBA: T\x94"
+     "bb sz\xA0mot \xA1rt ki",
+     Verdict::TooManyNumbers},
+    {"HIBA: Id\xF5limit t\xFAll\xE9p\xE9s", Verdict::TimeLimit},
+    {"HIBA: Nincs output \xE1llom\xE1ny", Verdict::NoOutput},
+    {"HIBA: nincs EXE \xE1llom\xE1ny!", Verdict::NoProgram},
+    {"TEST ERROR: Time file not found", Verdict::NoTimeFile},
+    {"TEST ERROR: Test input not found", Verdict::NoTestInput},
+    {"TEST ERROR: Test output not found", Verdict::NoExpectedOutput},
+    {"", Verdict::Empty},
+};
+
+// The letters of the checker's messages, by byte; nullptr for every byte
+// that is not decoded.
+const char *Letter(unsigned char byte) {
+    switch (byte) {
+        case 0x94: return "\u00F6";  // ö
+        case 0xA0: return "\u00E1";  // á
+        case 0xA1: return "\u00ED";  // í
+        case 0xE1: return "\u00E1";  // á
+        case 0xE9: return "\u00E9";  // é
+        case 0xF5: return "\u0151";  // ő
+        case 0xFA: return "\u00FA";  // ú
+        default: return nullptr;
+    }
+}
+
+bool IsPlainByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E && byte != '\\'; }
+
+void AppendEscape(std::string &out, unsigned char byte) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    out += hex;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of text (no
+// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
+const VerdictInfo *AllVerdicts(std::size_t &count) {
+    count = std::size(Verdicts);
+    return Verdicts;
+}
+
+const VerdictInfo &Info(Verdict verdict) {
+    for (const VerdictInfo &info : Verdicts)
+        if (info.Kind == verdict) return info;
+    return Verdicts[std::size(Verdicts) - 1];
+}
+
+Verdict Classify(std::string_view message) {
+    for (const KnownMessage &known : Known)
+        if (known.Bytes == message) return known.Kind;
+    return Verdict::Other;
+}
+
+std::string DecodeMessage(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsPlainByte(byte))
+            out += c;
+        else if (const char *letter = Letter(byte))
+            out += letter;
+        else
+            AppendEscape(out, byte);
+    }
+    return out;
+}
+
+std::string EscapeBytes(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsPlainByte(byte))
+            out += c;
+        else
+            AppendEscape(out, byte);
+    }
+    return out;
+}
+
+bool IsPlainAscii(std::string_view bytes) {
+    for (char c : bytes)
+        if (!IsPlainByte(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string DisplayName(std::string_view bytes) {
+    std::string out;
+    while (!bytes.empty()) {
+        const auto byte = static_cast<unsigned char>(bytes.front());
+        std::size_t take = 1;
+        if (IsPlainByte(byte))
+            out += bytes.front();
+        else if (std::size_t length = byte >= 0x80 ? Utf8SequenceLength(bytes) : 0) {
+            out.append(bytes.substr(0, length));
+            take = length;
+        } else
+            AppendEscape(out, byte);
+        bytes.remove_prefix(take);
+    }
+    return out;
+}
+
+std::size_t DisplayWidth(std::string_view utf8) {
+    std::size_t width = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+    return width;
+}
+
+}  // namespace report

@@ -1,0 +1,177 @@
+#include "report/Output.h"
+
+#include <algorithm>
+
+#include "report/Messages.h"
+
+namespace report {
+
+namespace {
+
+std::string RightAligned(const std::string &text, std::size_t width) {
+    const std::size_t shown = DisplayWidth(text);
+    return shown >= width ? text : std::string(width - shown, ' ') + text;
+}
+
+std::string LeftAligned(const std::string &text, std::size_t width) {
+    const std::size_t shown = DisplayWidth(text);
+    return shown >= width ? text : text + std::string(width - shown, ' ');
+}
+
+// The verdict of a test: its row 1 message decides (rows 2 to 5 carry
+// nothing in this checker's files); a file without rows has no message.
+Verdict TestVerdict(const GradeFile &grade, int test) {
+    return grade.Rows > 0 ? Classify(grade.Messages[test][0]) : Verdict::Empty;
+}
+
+std::string TotalTime(const GradeFile &grade) {
+    TimeSum sum = SumTimes(grade);
+    return sum.Any ? Seconds(sum.Ticks) : "-";
+}
+
+}  // namespace
+
+std::string Seconds(int64_t ticks) {
+    // ticks * 5 / 91 seconds, in hundredths: ticks * 500 / 91, rounded half up.
+    const int64_t hundredths = (ticks * 1000 + 91) / 182;
+    std::string fraction = std::to_string(hundredths % 100);
+    if (fraction.size() < 2) fraction = "0" + fraction;
+    return std::to_string(hundredths / 100) + "." + fraction;
+}
+
+std::string ScoreLine(const GradeFile &grade, int row) {
+    std::string line;
+    for (int score : grade.Scores[row]) line += RightAligned(std::to_string(score), 3);
+    return line;
+}
+
+std::string TimesLine(const GradeFile &grade) {
+    std::string line;
+    for (int32_t time : grade.Times) line += std::to_string(time) + " ";
+    return line;
+}
+
+std::string GradeFileBytes(const GradeFile &grade) {
+    std::string bytes;
+    for (int r = 0; r < grade.Rows; ++r) bytes += ScoreLine(grade, r) + "\r\n";
+    for (int t = 0; t < grade.Tests; ++t)
+        for (int r = 0; r < grade.Rows; ++r) bytes += MessagePrefix(t + 1, r + 1) + grade.Messages[t][r] + "\r\n";
+    return bytes + TimesLine(grade) + "\r\n";
+}
+
+void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants) {
+    int tests = 0;
+    std::size_t nameWidth = DisplayWidth("contestant");
+    std::size_t totalWidth = DisplayWidth("total");
+    std::size_t unread = 0;
+    std::vector<std::string> names;
+    for (const Contestant &c : contestants) {
+        names.push_back(DisplayName(c.Name));
+        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
+        if (!c.Grade) {
+            ++unread;
+            continue;
+        }
+        tests = std::max(tests, c.Grade->Tests);
+        totalWidth = std::max(totalWidth, std::to_string(c.Total).size());
+    }
+    const std::size_t secondsWidth = 7;
+
+    out << "Task " << DisplayName(task) << ": " << contestants.size()
+        << (contestants.size() == 1 ? " contestant, " : " contestants, ") << tests
+        << (tests == 1 ? " test" : " tests");
+    if (unread > 0) out << ", " << unread << (unread == 1 ? " grade file" : " grade files") << " not read";
+    out << "\n\n";
+
+    out << LeftAligned("contestant", nameWidth);
+    for (int t = 1; t <= tests; ++t) out << ' ' << t;
+    out << "  " << RightAligned("total", totalWidth) << "  " << RightAligned("seconds", secondsWidth) << '\n';
+
+    struct OtherMessage {
+        std::size_t Contestant;
+        int Test;
+    };
+    std::vector<OtherMessage> others;
+    for (std::size_t i = 0; i < contestants.size(); ++i) {
+        const Contestant &c = contestants[i];
+        out << LeftAligned(names[i], nameWidth);
+        if (!c.Grade) {
+            out << "  not read: " << DisplayName(c.Error) << '\n';
+            continue;
+        }
+        for (int t = 1; t <= tests; ++t) {
+            std::string symbol = " ";
+            if (t <= c.Grade->Tests) {
+                Verdict verdict = TestVerdict(*c.Grade, t - 1);
+                symbol = std::string(1, Info(verdict).Symbol);
+                if (verdict == Verdict::Other) others.push_back({i, t});
+            }
+            out << ' ' << RightAligned(symbol, std::to_string(t).size());
+        }
+        out << "  " << RightAligned(std::to_string(c.Total), totalWidth) << "  "
+            << RightAligned(TotalTime(*c.Grade), secondsWidth);
+        // A file without tests is what a checker whose name matched no
+        // section of the contest file writes: worth a word, not a blank row.
+        if (c.Grade->Tests == 0) out << "  (no tests in the grade file)";
+        out << '\n';
+    }
+
+    out << "\nVerdicts:\n";
+    std::size_t count = 0;
+    const VerdictInfo *verdicts = AllVerdicts(count);
+    for (std::size_t v = 0; v < count; ++v) out << "  " << verdicts[v].Symbol << "  " << verdicts[v].Meaning << '\n';
+
+    if (!others.empty()) {
+        out << "\nOther messages:\n";
+        for (const OtherMessage &other : others)
+            out << "  " << names[other.Contestant] << ", test " << other.Test << ": \""
+                << EscapeBytes(contestants[other.Contestant].Grade->Messages[other.Test - 1][0]) << "\"\n";
+    }
+}
+
+std::string CsvField(const std::string &field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants) {
+    out << "contestant,test,score,verdict,message,ticks,seconds\r\n";
+    for (const Contestant &c : contestants) {
+        const std::string name = CsvField(DisplayName(c.Name));
+        if (!c.Grade) {
+            out << name << ",,,not_read," << CsvField(DisplayName(c.Error)) << ",,\r\n";
+            continue;
+        }
+        const GradeFile &grade = *c.Grade;
+        if (grade.Tests == 0) {
+            out << name << ",,0,no_tests,,,\r\n";
+            continue;
+        }
+        for (int t = 0; t < grade.Tests; ++t) {
+            const int32_t ticks = grade.Times[t];
+            const std::string message = grade.Rows > 0 ? DecodeMessage(grade.Messages[t][0]) : "";
+            out << name << ',' << t + 1 << ',' << TestScore(grade, t) << ','
+                << Info(TestVerdict(grade, t)).CsvName << ',' << CsvField(message) << ',' << ticks << ','
+                << (ticks >= 0 ? Seconds(ticks) : "") << "\r\n";
+        }
+    }
+}
+
+void WriteText(std::ostream &out, const GradeFile &grade) {
+    for (int r = 0; r < grade.Rows; ++r) out << ScoreLine(grade, r) << '\n';
+    for (int t = 0; t < grade.Tests; ++t)
+        for (int r = 0; r < grade.Rows; ++r) {
+            const std::string &message = grade.Messages[t][r];
+            out << MessagePrefix(t + 1, r + 1) << DecodeMessage(message);
+            if (!IsPlainAscii(message)) out << "   (bytes: " << EscapeBytes(message) << ")";
+            out << '\n';
+        }
+    out << TimesLine(grade) << '\n';
+}
+
+}  // namespace report

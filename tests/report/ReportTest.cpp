@@ -1,0 +1,536 @@
+// Whole reports over throw-away contestant directories: the example
+// contest's table, CSV and decoded text, every verdict, the order of ties,
+// names with spaces and non-ASCII bytes, bad grade files, the letter-case
+// rule for the file's name, and the command line's exit statuses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/Command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Examples = EXAMPLES_DIR;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "grade-report-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    std::string Path(const std::string &relative) const { return (root_ / relative).string(); }
+    // A contestant directory holding one file (a grade file, by default).
+    std::string Contestant(const std::string &name, const std::string &bytes, const std::string &file = "ABC.grd") const {
+        fs::create_directories(root_ / name);
+        Put(name + "/" + file, bytes);
+        return Path(name);
+    }
+    void Put(const std::string &relative, const std::string &bytes) const {
+        std::ofstream(root_ / relative, std::ios::binary) << bytes;
+    }
+
+private:
+    fs::path root_;
+};
+
+std::string ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+struct Result {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+Result Report(const std::vector<std::string> &arguments) {
+    std::ostringstream out, err;
+    int status = report::RunReport(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+const char *const ExampleNames[] = {"correct",         "format_error", "missing_output", "missing_program",
+                                    "repeated",        "time_limit",   "too_many",       "wrong_set"};
+
+// Each example's expected grade file placed as ABC.grd in a contestant
+// directory of its name.
+std::vector<std::string> PlaceExamples(const TempDir &dir) {
+    std::vector<std::string> directories;
+    for (const char *name : ExampleNames)
+        directories.push_back(dir.Contestant(name, ReadBytes((Examples / "expected" / (std::string(name) + ".grd")).string())));
+    return directories;
+}
+
+const std::string Legend =
+    "\n"
+    "Verdicts:\n"
+    "  +  correct\n"
+    "  W  wrong answer\n"
+    "  F  format error in the output\n"
+    "  M  too many numbers\n"
+    "  T  time limit exceeded\n"
+    "  O  no output file\n"
+    "  X  no program file\n"
+    "  S  test error: time file not found\n"
+    "  I  test error: test input not found\n"
+    "  E  test error: expected output not found\n"
+    "  -  no message (not judged)\n"
+    "  ?  another message (listed below the table)\n";
+
+TEST(ExampleContest, Table) {
+    TempDir dir;
+    std::vector<std::string> arguments = {"ABC"};
+    for (const std::string &d : PlaceExamples(dir)) arguments.push_back(d);
+    Result result = Report(arguments);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out,
+              "Task ABC: 8 contestants, 3 tests\n"
+              "\n"
+              "contestant      1 2 3  total  seconds\n"
+              "correct         + + +      3     4.45\n"
+              "missing_output  + + O      2     4.45\n"
+              "time_limit      + T +      2     5.16\n"
+              "format_error    F F +      1     4.45\n"
+              "repeated        W + W      1     4.45\n"
+              "too_many        M M +      1     4.45\n"
+              "missing_program X - -      0        -\n"
+              "wrong_set       W W W      0     4.45\n" +
+                  Legend);
+}
+
+TEST(ExampleContest, Csv) {
+    TempDir dir;
+    std::vector<std::string> arguments = {"ABC", "--csv", dir.Path("results.csv")};
+    for (const std::string &d : PlaceExamples(dir)) arguments.push_back(d);
+    Result result = Report(arguments);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(ReadBytes(dir.Path("results.csv")),
+              "contestant,test,score,verdict,message,ticks,seconds\r\n"
+              "correct,1,1,correct,HELYES,18,0.99\r\n"
+              "correct,2,1,correct,HELYES,27,1.48\r\n"
+              "correct,3,1,correct,HELYES,36,1.98\r\n"
+              "missing_output,1,1,correct,HELYES,18,0.99\r\n"
+              "missing_output,2,1,correct,HELYES,27,1.48\r\n"
+              "missing_output,3,0,no_output,HIBA: Nincs output állomány,36,1.98\r\n"
+              "time_limit,1,1,correct,HELYES,18,0.99\r\n"
+              "time_limit,2,0,time_limit,HIBA: Időlimit túllépés,40,2.20\r\n"
+              "time_limit,3,1,correct,HELYES,36,1.98\r\n"
+              "format_error,1,0,format_error,HIBA: Output formátum hiba,18,0.99\r\n"
+              "format_error,2,0,format_error,HIBA: Output formátum hiba,27,1.48\r\n"
+              "format_error,3,1,correct,HELYES,36,1.98\r\n"
+              "repeated,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
+              "repeated,2,1,correct,HELYES,27,1.48\r\n"
+              "repeated,3,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n"
+              "too_many,1,0,too_many_numbers,HIBA: Több számot írt ki,18,0.99\r\n"
+              "too_many,2,0,too_many_numbers,HIBA: Több számot írt ki,27,1.48\r\n"
+              "too_many,3,1,correct,HELYES,36,1.98\r\n"
+              "missing_program,1,0,no_program,HIBA: nincs EXE állomány!,-1,\r\n"
+              "missing_program,2,0,not_judged,,-1,\r\n"
+              "missing_program,3,0,not_judged,,-1,\r\n"
+              "wrong_set,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
+              "wrong_set,2,0,wrong_answer,HIBA: A megoldás hibás,27,1.48\r\n"
+              "wrong_set,3,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n");
+}
+
+struct TextCase {
+    const char *Name;
+    const char *Text;
+};
+
+const TextCase TextCases[] = {
+    {"correct", "  1  1  1\n 1.1 HELYES\n 2.1 HELYES\n 3.1 HELYES\n18 27 36 \n"},
+    {"format_error",
+     "  0  0  1\n"
+     " 1.1 HIBA: Output formátum hiba   (bytes: HIBA: Output form\\xE1tum hiba)\n"
+     " 2.1 HIBA: Output formátum hiba   (bytes: HIBA: Output form\\xE1tum hiba)\n"
+     " 3.1 HELYES\n18 27 36 \n"},
+    {"missing_output",
+     "  1  1  0\n 1.1 HELYES\n 2.1 HELYES\n"
+     " 3.1 HIBA: Nincs output állomány   (bytes: HIBA: Nincs output \\xE1llom\\xE1ny)\n18 27 36 \n"},
+    {"missing_program",
+     "  0  0  0\n 1.1 HIBA: nincs EXE állomány!   (bytes: HIBA: nincs EXE \\xE1llom\\xE1ny!)\n 2.1 \n 3.1 \n"
+     "-1 -1 -1 \n"},
+    {"repeated",
+     "  0  1  0\n 1.1 HIBA: A megoldás hibás   (bytes: HIBA: A megold\\xE1s hib\\xA0s)\n 2.1 HELYES\n"
+     " 3.1 HIBA: A megoldás hibás   (bytes: HIBA: A megold\\xE1s hib\\xA0s)\n18 27 36 \n"},
+    {"time_limit",
+     "  1  0  1\n 1.1 HELYES\n 2.1 HIBA: Időlimit túllépés   (bytes: HIBA: Id\\xF5limit t\\xFAll\\xE9p\\xE9s)\n"
+     " 3.1 HELYES\n18 40 36 \n"},
+    {"too_many",
+     "  0  0  1\n"
+     " 1.1 HIBA: Több számot írt ki   (bytes: HIBA: T\\x94bb sz\\xA0mot \\xA1rt ki)\n"
+     " 2.1 HIBA: Több számot írt ki   (bytes: HIBA: T\\x94bb sz\\xA0mot \\xA1rt ki)\n"
+     " 3.1 HELYES\n18 27 36 \n"},
+    {"wrong_set",
+     "  0  0  0\n 1.1 HIBA: A megoldás hibás   (bytes: HIBA: A megold\\xE1s hib\\xA0s)\n"
+     " 2.1 HIBA: A megoldás hibás   (bytes: HIBA: A megold\\xE1s hib\\xA0s)\n"
+     " 3.1 HIBA: A megoldás hibás   (bytes: HIBA: A megold\\xE1s hib\\xA0s)\n18 27 36 \n"},
+};
+
+class ExampleText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ExampleText, DecodesEveryMessage) {
+    TempDir dir;
+    const std::string name = GetParam().Name;
+    const std::string contestant =
+        dir.Contestant(name, ReadBytes((Examples / "expected" / (name + ".grd")).string()));
+    Result result = Report({"ABC", "--text", contestant});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out, GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleContest, ExampleText, testing::ValuesIn(TextCases),
+                         [](const testing::TestParamInfo<TextCase> &info) { return info.param.Name; });
+
+TEST(ExampleContest, EveryExampleHasItsTextCase) {
+    for (const auto &entry : fs::directory_iterator(Examples / "expected")) {
+        bool found = false;
+        for (const TextCase &c : TextCases) found = found || entry.path().stem() == c.Name;
+        EXPECT_TRUE(found) << entry.path();
+    }
+}
+
+// One file with every message the checker writes, an empty one and another.
+const std::string EveryVerdict =
+    "  1  0  0  0  0  0  0  0  0  0  0  0\r\n"
+    " 1.1 HELYES\r\n"
+    " 2.1 HIBA: A megold\xE1s hib\xA0s\r\n"
+    " 3.1 HIBA: Output form\xE1tum hiba\r\n"
+    " 4.1 HIBA: T\x94"
+    "bb sz\xA0mot \xA1rt ki\r\n"
+    " 5.1 HIBA: Id\xF5limit t\xFAll\xE9p\xE9s\r\n"
+    " 6.1 HIBA: Nincs output \xE1llom\xE1ny\r\n"
+    " 7.1 HIBA: nincs EXE \xE1llom\xE1ny!\r\n"
+    " 8.1 TEST ERROR: Time file not found\r\n"
+    " 9.1 TEST ERROR: Test input not found\r\n"
+    "10.1 TEST ERROR: Test output not found\r\n"
+    "11.1 \r\n"
+    "12.1 Hib\xA0s, \"x\"\x81\r\n"
+    "1 2 3 4 5 6 7 8 -1 10 11 999 \r\n";
+
+TEST(Verdicts, EveryVerdictInTheTable) {
+    TempDir dir;
+    Result result = Report({"ABC", dir.Contestant("all", EveryVerdict)});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "Task ABC: 1 contestant, 12 tests\n"
+              "\n"
+              "contestant 1 2 3 4 5 6 7 8 9 10 11 12  total  seconds\n"
+              "all        + W F M T O X S I  E  -  ?      1    58.02\n" +
+                  Legend +
+                  "\n"
+                  "Other messages:\n"
+                  "  all, test 12: \"Hib\\xA0s, \"x\"\\x81\"\n");
+}
+
+TEST(Verdicts, EveryVerdictInTheCsv) {
+    TempDir dir;
+    Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("all", EveryVerdict)});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
+              "contestant,test,score,verdict,message,ticks,seconds\r\n"
+              "all,1,1,correct,HELYES,1,0.05\r\n"
+              "all,2,0,wrong_answer,HIBA: A megoldás hibás,2,0.11\r\n"
+              "all,3,0,format_error,HIBA: Output formátum hiba,3,0.16\r\n"
+              "all,4,0,too_many_numbers,HIBA: Több számot írt ki,4,0.22\r\n"
+              "all,5,0,time_limit,HIBA: Időlimit túllépés,5,0.27\r\n"
+              "all,6,0,no_output,HIBA: Nincs output állomány,6,0.33\r\n"
+              "all,7,0,no_program,HIBA: nincs EXE állomány!,7,0.38\r\n"
+              "all,8,0,test_error_time_file,TEST ERROR: Time file not found,8,0.44\r\n"
+              "all,9,0,test_error_input,TEST ERROR: Test input not found,-1,\r\n"
+              "all,10,0,test_error_expected_output,TEST ERROR: Test output not found,10,0.55\r\n"
+              "all,11,0,not_judged,,11,0.60\r\n"
+              "all,12,0,other,\"Hibás, \"\"x\"\"\\x81\",999,54.89\r\n");
+}
+
+// Equal totals go by name in byte order; names with blanks, UTF-8 and a
+// Latin-2 byte; the same name twice keeps the order given.
+TEST(Order, TiesByNameThenAsGiven) {
+    TempDir dir;
+    const std::string one = "  1  0\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n91 0 \r\n";
+    const std::string two = "  1  1\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n91 91 \r\n";
+    Result result = Report({"ABC", dir.Contestant("b", one), dir.Contestant("Kov\xE1" "cs", one),
+                            dir.Contestant("Kiss Anna", two), dir.Contestant("Kovács Éva", one),
+                            dir.Contestant("x/a", two), dir.Contestant("a", one), dir.Contestant("y/a", one),
+                            dir.Contestant("Zoe", two)});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "Task ABC: 8 contestants, 2 tests\n"
+              "\n"
+              "contestant 1 2  total  seconds\n"
+              "Kiss Anna  + +      2    10.00\n"
+              "Zoe        + +      2    10.00\n"
+              "a          + +      2    10.00\n"
+              "Kovács Éva + +      1     5.00\n"
+              "Kov\\xE1cs  + +      1     5.00\n"
+              "a          + +      1     5.00\n"
+              "a          + +      1     5.00\n"
+              "b          + +      1     5.00\n" +
+                  Legend);
+}
+
+TEST(Order, CsvQuotesNamesAndEscapesTheirOtherBytes) {
+    TempDir dir;
+    const std::string one = "  1\r\n 1.1 HELYES\r\n0 \r\n";
+    Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("Kiss, \"Anna\"", one),
+            dir.Contestant("Kov\xE1" "cs", one), dir.Contestant("Kovács Éva", one)});
+    EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
+              "contestant,test,score,verdict,message,ticks,seconds\r\n"
+              "\"Kiss, \"\"Anna\"\"\",1,1,correct,HELYES,0,0.00\r\n"
+              "Kovács Éva,1,1,correct,HELYES,0,0.00\r\n"
+              "Kov\\xE1cs,1,1,correct,HELYES,0,0.00\r\n");
+}
+
+// A bad contestant gets a row that says what is wrong; the good one beside
+// it is reported as usual, and the status is 1.
+struct BadCase {
+    const char *Name;
+    const char *Row;  // the bad contestant's row, after its name column
+};
+
+const BadCase BadCases[] = {
+    {"MissingDirectory", "  not read: no such directory"},
+    {"NotADirectory", "  not read: not a directory"},
+    {"NoGradeFile", "  not read: no grade file ABC.grd"},
+    {"EmptyFile", "  not read: ABC.grd the file is empty"},
+    {"CutShort", "  not read: ABC.grd line 3: cut short, no CR LF at its end"},
+    {"WrongFieldWidth", "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
+    {"MissingTimesLine", "  not read: ABC.grd the times line is missing: the file ends after the message line of test 1, row 1"},
+    {"ExtraLine", "  not read: ABC.grd line 4: a line after the times line"},
+    {"ScoreNotANumber", "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
+    {"GradeFileIsADirectory", "  not read: ABC.grd is not a regular file"},
+    {"GradeFileIsAFifo", "  not read: ABC.grd is not a regular file"},
+};
+
+class BadContestant : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadContestant, GetsARowSayingWhatIsWrong) {
+    TempDir dir;
+    const std::string name = GetParam().Name;
+    const std::string bad = dir.Path("bad");
+    if (name == "NotADirectory") dir.Put("bad", "x");
+    if (name != "MissingDirectory" && name != "NotADirectory") fs::create_directories(bad);
+    const std::map<std::string, std::string> files = {
+        {"EmptyFile", ""},
+        {"CutShort", "  1\r\n 1.1 HELYES\r\n18 "},
+        {"WrongFieldWidth", " 1\r\n 1.1 HELYES\r\n18 \r\n"},
+        {"MissingTimesLine", "  1\r\n 1.1 HELYES\r\n"},
+        {"ExtraLine", "  1\r\n 1.1 HELYES\r\n18 \r\n 2.1 HELYES\r\n"},
+        {"ScoreNotANumber", "  I\r\n 1.1 HELYES\r\n18 \r\n"},
+    };
+    if (auto file = files.find(name); file != files.end()) dir.Put("bad/ABC.grd", file->second);
+    if (name == "GradeFileIsADirectory") fs::create_directories(bad + "/ABC.grd");
+    if (name == "GradeFileIsAFifo") {
+        ASSERT_EQ(mkfifo((bad + "/ABC.grd").c_str(), 0644), 0);
+    }
+
+    const std::string good = dir.Contestant("good", "  1\r\n 1.1 HELYES\r\n18 \r\n");
+    Result result = Report({"ABC", bad, good});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out,
+              "Task ABC: 2 contestants, 1 test, 1 grade file not read\n"
+              "\n"
+              "contestant 1  total  seconds\n"
+              "good       +      1     0.99\n"
+              "bad       " + std::string(GetParam().Row) + "\n" + Legend);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, BadContestant, testing::ValuesIn(BadCases),
+                         [](const testing::TestParamInfo<BadCase> &info) { return info.param.Name; });
+
+TEST(BadFiles, CsvLineOfAFileNotRead) {
+    TempDir dir;
+    Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("cut", "  1\r\n")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
+              "contestant,test,score,verdict,message,ticks,seconds\r\n"
+              "cut,,,not_read,\"ABC.grd line 1: not a times line (each time followed by one blank), and no line "
+              "follows it\",,\r\n");
+}
+
+TEST(BadFiles, TextOfAFileNotRead) {
+    TempDir dir;
+    Result result = Report({"ABC", "--text", dir.Contestant("cut", "")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "cut: not read: ABC.grd the file is empty\n");
+}
+
+// A task without tests (no section matched) and one without score rows.
+TEST(Layouts, TasksWithoutTestsOrRows) {
+    TempDir dir;
+    Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("none", "\r\n"),
+                            dir.Contestant("norows", "18 27 \r\n")});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "Task ABC: 2 contestants, 2 tests\n"
+              "\n"
+              "contestant 1 2  total  seconds\n"
+              "none                0        -  (no tests in the grade file)\n"
+              "norows     - -      0     2.47\n" +
+                  Legend);
+    EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
+              "contestant,test,score,verdict,message,ticks,seconds\r\n"
+              "none,,0,no_tests,,,\r\n"
+              "norows,1,0,not_judged,,18,0.99\r\n"
+              "norows,2,0,not_judged,,27,1.48\r\n");
+}
+
+// The file's name: the exact name first, else the one that differs only in
+// the case of ASCII letters, the lowest in byte order.
+TEST(GradeFileName, ExactNameFirstThenLowestCaseVariant) {
+    TempDir dir;
+    const std::string one = "  1\r\n 1.1 HELYES\r\n0 \r\n";
+    const std::string zero = "  0\r\n 1.1 HELYES\r\n0 \r\n";
+    const std::string exact = dir.Contestant("exact", zero, "abc.grd");
+    dir.Put("exact/ABC.grd", one);
+    const std::string variants = dir.Contestant("variants", zero, "abc.GRD");
+    dir.Put("variants/Abc.grd", one);
+    dir.Put("variants/ABd.grd", zero);
+    Result result = Report({"ABC", exact, variants, dir.Contestant("lower", one, "abc.grd")});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "Task ABC: 3 contestants, 1 test\n"
+              "\n"
+              "contestant 1  total  seconds\n"
+              "exact      +      1     0.00\n"
+              "lower      +      1     0.00\n"
+              "variants   +      1     0.00\n" +
+                  Legend);
+}
+
+TEST(DirectoryArguments, NameIsTheLastPathPart) {
+    TempDir dir;
+    const std::string one = "  1\r\n 1.1 HELYES\r\n0 \r\n";
+    const std::string alice = dir.Contestant("alice", one);
+    Result result = Report({"ABC", alice + "//"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_NE(result.Out.find("\nalice      +      1     0.00\n"), std::string::npos) << result.Out;
+    result = Report({"ABC", alice + "/."});
+    EXPECT_NE(result.Out.find("\nalice      +      1     0.00\n"), std::string::npos) << result.Out;
+}
+
+struct UsageCase {
+    const char *Name;
+    std::vector<std::string> Arguments;
+    const char *Complaint;  // the first line on standard error
+};
+
+const UsageCase UsageCases[] = {
+    {"Nothing", {}, "grade-report: no TASK given"},
+    {"NoDirectory", {"ABC"}, "grade-report: no contestant directory given"},
+    {"UnknownOption", {"ABC", "--html", "d"}, "grade-report: unknown option --html"},
+    {"CsvWithoutFile", {"ABC", "d", "--csv"}, "grade-report: --csv needs a value"},
+    {"CsvTwice", {"ABC", "--csv", "a", "--csv", "b", "d"}, "grade-report: --csv given twice"},
+    {"TextWithOtherDirectories", {"ABC", "--text", "d", "e"}, "grade-report: --text takes one directory and no others"},
+    {"TextWithCsv", {"ABC", "--text", "d", "--csv", "f"}, "grade-report: --text and --csv do not go together"},
+    {"TaskIsAPath", {"t/ABC", "d"}, "grade-report: TASK is a task name such as ABC, not a path"},
+    {"TaskIsEmpty", {"", "d"}, "grade-report: TASK is empty"},
+};
+
+class UsageError : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageError, ExitsWith2) {
+    Result result = Report(GetParam().Arguments);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), GetParam().Complaint);
+    EXPECT_NE(result.Err.find("usage: grade-report TASK [--csv FILE] DIR...\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UsageError, testing::ValuesIn(UsageCases),
+                         [](const testing::TestParamInfo<UsageCase> &info) { return info.param.Name; });
+
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    dir.Contestant("--csv", "  1\r\n 1.1 HELYES\r\n0 \r\n");
+    const fs::path here = fs::current_path();
+    fs::current_path(dir.Path(""));
+    Result result = Report({"ABC", "--", "--csv"});
+    fs::current_path(here);
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_NE(result.Out.find("\n--csv      +      1     0.00\n"), std::string::npos) << result.Out;
+}
+
+// It never writes into a contestant's directory: a CSV file there is
+// refused before anything is read or written.
+TEST(CommandLine, CsvInAContestantDirectoryIsRefused) {
+    TempDir dir;
+    const std::string alice = dir.Contestant("alice", "  1\r\n 1.1 HELYES\r\n0 \r\n");
+    Result result = Report({"ABC", "--csv", alice + "/ABC.grd", alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "grade-report: --csv " + alice + "/ABC.grd lies in the contestant directory " + alice +
+                              "; choose another place\n");
+    EXPECT_EQ(ReadBytes(alice + "/ABC.grd"), "  1\r\n 1.1 HELYES\r\n0 \r\n");
+
+    // Nor through a symbolic link that leads there.
+    fs::create_symlink(alice + "/ABC.grd", dir.Path("link.csv"));
+    result = Report({"ABC", "--csv", dir.Path("link.csv"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "grade-report: --csv " + dir.Path("link.csv") + " lies in the contestant directory " +
+                              alice + "; choose another place\n");
+    EXPECT_EQ(ReadBytes(alice + "/ABC.grd"), "  1\r\n 1.1 HELYES\r\n0 \r\n");
+}
+
+TEST(CommandLine, CsvThatCannotBeWritten) {
+    TempDir dir;
+    const std::string alice = dir.Contestant("alice", "  1\r\n 1.1 HELYES\r\n0 \r\n");
+    Result result = Report({"ABC", "--csv", dir.Path("no/such/dir.csv"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "grade-report: --csv " + dir.Path("no/such/dir.csv") + " cannot be written\n");
+}
+
+TEST(CommandLine, HelpExitsWith0) {
+    Result result = Report({"--help"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out.substr(0, 20), "usage: grade-report ");
+}
+
+// The built program: its exit status and standard output as a shell sees them.
+TEST(Program, RunsAsACommand) {
+    TempDir dir;
+    PlaceExamples(dir);
+    const std::string command = std::string("cd '") + dir.Path("") + "' && '" + GRADE_REPORT_BINARY +
+                                "' ABC correct missing_program nowhere > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(dir.Path("out.txt")),
+              "Task ABC: 3 contestants, 3 tests, 1 grade file not read\n"
+              "\n"
+              "contestant      1 2 3  total  seconds\n"
+              "correct         + + +      3     4.45\n"
+              "missing_program X - -      0        -\n"
+              "nowhere          not read: no such directory\n" +
+                  Legend);
+    EXPECT_EQ(ReadBytes(dir.Path("err.txt")), "");
+
+    const int usage = std::system((std::string("'") + GRADE_REPORT_BINARY + "' 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(usage));
+    EXPECT_EQ(WEXITSTATUS(usage), 2);
+}
+
+}  // namespace
