@@ -218,8 +218,9 @@ ConsoleWrite Console;
 volatile sig_atomic_t InterruptRouted;  // the handler is installed
 volatile sig_atomic_t RunEnding;        // PlatformHoldInterrupt was called
 volatile sig_atomic_t EndingInterrupted;  // an interrupt came after that
-// Set once at start: a regular file never makes a write wait.
-bool StdOutNeverWaits;
+// Set once at start, before the handler is installed: a regular file never
+// makes a write wait.
+volatile sig_atomic_t StdOutNeverWaits;
 
 // How many of count bytes one write() may take: at most PIPE_BUF where the
 // output can be full, so that after "writable" a blocking pipe cannot block.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "textfiles/TextFiles.h"
+#include "textfiles/TextInternal.h"
 
 namespace {
 
