@@ -26,15 +26,18 @@ namespace {
 
 // A replacement being written: its temporary name, and the name it is to
 // take. Live is set once the temporary file exists (after the names are in
-// place), so that the interrupt and the run's end can remove it.
+// place), so that the interrupt and the run's end can remove it. It is an
+// atomic so that the names written before it are seen by the handler too.
 struct Replacement {
-    volatile sig_atomic_t Live;
+    std::atomic<int> Live;
     int Descriptor;
     char TemporaryName[PATH_MAX];
     char FinalName[PATH_MAX];
     mode_t KeptMode;
     bool KeepMode;
 };
+
+static_assert(std::atomic<int>::is_always_lock_free, "the interrupt handler reads Live");
 
 constexpr int ReplacementLimit = 4;
 Replacement Replacements[ReplacementLimit];
@@ -255,7 +258,7 @@ int BoundedWait(long start) {
 
 // In the handler: stores the rest of the write under way, bounded.
 void FinishConsoleWrite() {
-    const unsigned char *bytes = Console.Bytes.load(std::memory_order_relaxed);
+    const unsigned char *bytes = Console.Bytes.load(std::memory_order_acquire);
     int count = Console.Count, stored = Console.Stored, failure = 0;
     long start = MillisecondsNow();
     while (stored < count) {
@@ -324,7 +327,8 @@ int WriteStandardOutput(const unsigned char *bytes, int count) {
     bool routed = InterruptRouted;
     if (routed) sigprocmask(SIG_BLOCK, &interrupt, &callerMask);
     const sigset_t *waitMask = routed ? &callerMask : nullptr;
-    Console.Bytes.store(bytes, std::memory_order_relaxed);
+    // Release: the bytes themselves are seen by the handler as written.
+    Console.Bytes.store(bytes, std::memory_order_release);
     Console.Count = count;
     Console.Stored = 0;
     Console.UnderWay = 1;
