@@ -24,8 +24,10 @@ HostName HostNameOf(const ShortText &name) {
 // file). The checker itself always closes a file before it opens the record
 // again, so its runs never come here; the release stays so that the layer
 // keeps its promise that an open starts from a closed file without leaking
-// a host file, which its own tests rely on.
+// a host file, which its own tests rely on. Standard output is the host's
+// and is never let go.
 void ReleaseQuietly(TextFile &file) {
+    if (file.Console) return;
     if (file.Mode == TextWriting) PlatformDiscardReplacement(file.Handle);
     if (file.Mode == TextReading) PlatformClose(file.Handle);
 }
