@@ -17,11 +17,13 @@ struct Marks {
 bool InAnswerRange(int32_t v) { return v >= LowestValue && v <= HighestValue; }
 
 // Marks AnswerCount numbers of the expected output. Errors stay pending.
+// The count of numbers read never passes answerCount, so even 2147483647
+// cannot overflow it.
 void MarkExpected(Marks &marks, int32_t answerCount) {
-    for (int32_t i = 1; i <= answerCount; ++i) {
+    for (int32_t read = 0; read < answerCount; ++read) {
         // With an error pending or the text ended, every further read would
         // consume nothing and yield 0, which marks nothing.
-        if (i > 1 && (IoError != 0 || TextEnded(ExpFile))) break;
+        if (read > 0 && (IoError != 0 || TextEnded(ExpFile))) break;
         int32_t v = ReadInt(ExpFile);
         if (InAnswerRange(v)) marks.Used[v] = true;
     }
@@ -53,7 +55,7 @@ void CheckTest() {
     Marks marks{};
     MarkExpected(marks, answerCount);
     // A pass that succeeds clears an entry, so at most 40 passes succeed.
-    for (int32_t pass = 1; pass <= answerCount; ++pass) {
+    for (int32_t given = 0; given < answerCount; ++given) {
         switch (JudgePass(marks)) {
         case PassGiven: continue;
         case PassFormatError: SetMessage(1, "HIBA: Output form\xE1tum hiba"); return;

@@ -22,7 +22,11 @@ struct TaskRecord {
     int16_t MaxScore[MaxRows][MaxTests];  // stored only
     int16_t Score[MaxRows][MaxTests];
     MessageText Msg[MaxRows][MaxTests];
-    int32_t Time[MaxTests];  // recorded run time in ticks; -1 until a time file is read
+    // Recorded run time in ticks (999 for a negative aux value). Reading the
+    // section's score rows sets every test's entry to -1, and reading its time
+    // file sets the test's own; so it stays 0 where the section has no score
+    // rows or no section matched, and -1 for a test whose time file was not read.
+    int32_t Time[MaxTests];
 };
 
 extern TaskRecord Task;
@@ -36,9 +40,6 @@ extern TextFile InpFile;   // test input, in the test directory
 extern TextFile ExpFile;   // expected output, in the test directory
 extern TextFile OutFile;   // contestant's output, in the current directory
 extern RecordFile TimeFile; // contestant's time file, in the current directory
-extern TextFile ContestFile; // the contest file, open while start-up reads it
-extern TextFile GradeFile;   // the grade file, open while it is written
-extern TaskRecord OtherTask; // scratch for the contest file's other sections
 
 // The suffix character of test 1..20: "1".."9", then "a".."k".
 unsigned char TestChar(int test, CodePlace at = CodePlace::Here());

@@ -1,5 +1,6 @@
 // Recording results, and the grade file that ends a run.
 #include "framework/Framework.h"
+#include "framework/FrameworkInternal.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+// The framework's range and overflow checks: each stops the run through
+// RunError at the caller's place, so the location names the checked step.
 #include "framework/RangeChecks.h"
 
 #include "textfiles/TextFiles.h"

@@ -1,5 +1,6 @@
 // The run state and its checked table entries.
 #include "framework/Framework.h"
+#include "framework/FrameworkInternal.h"
 #include "framework/RangeChecks.h"
 
 TaskRecord Task{};

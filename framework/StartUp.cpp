@@ -1,5 +1,6 @@
 // Init: the program's own path, the contest file and the program file probe.
 #include "framework/Framework.h"
+#include "framework/FrameworkInternal.h"
 #include "framework/RangeChecks.h"
 
 namespace {
@@ -46,7 +47,8 @@ void ReadScoreRow(TextFile &contest, TaskRecord &task, int row) {
     CheckIo();
 }
 
-int16_t ReadShortLine(TextFile &contest, CodePlace at = CodePlace::Here()) {
+// A number that must fit 16 bits, then the rest of its line.
+int16_t ReadInt16ThenSkipLine(TextFile &contest, CodePlace at = CodePlace::Here()) {
     int16_t value = To16(ReadInt(contest), at);
     SkipLine(contest);
     CheckIo(at);
@@ -65,14 +67,14 @@ void ReadSection(TextFile &contest) {
     task.TimeLimit = StoreFloat48(ReadReal(contest));
     SkipLine(contest);
     CheckIo();
-    task.Tests = ReadShortLine(contest);
-    task.Rows = ReadShortLine(contest);
+    task.Tests = ReadInt16ThenSkipLine(contest);
+    task.Rows = ReadInt16ThenSkipLine(contest);
     if (ours) NumTests = Task.Tests;
     for (int row = 1; row <= task.Rows; ++row) ReadScoreRow(contest, task, row);
 }
 
 void ReadContestFile(TextFile &contest) {
-    int16_t sections = ReadShortLine(contest);
+    int16_t sections = ReadInt16ThenSkipLine(contest);
     for (int section = 1; section <= sections; ++section) ReadSection(contest);
 }
 

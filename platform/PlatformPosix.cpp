@@ -1,16 +1,22 @@
 // The host layer on POSIX systems (Linux first).
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <cerrno>
-#include <climits>
+#include <climits>  // PATH_MAX, NAME_MAX, PIPE_BUF
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/auxv.h>
+#include <poll.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/auxv.h>  // getauxval(AT_EXECFN): Linux only
+#endif
 
 #include "platform/ExtendedPrecision.h"
 
@@ -20,15 +26,18 @@ namespace {
 
 // A replacement being written: its temporary name, and the name it is to
 // take. Live is set once the temporary file exists (after the names are in
-// place), so that the interrupt and the run's end can remove it.
+// place), so that the interrupt and the run's end can remove it. It is an
+// atomic so that the names written before it are seen by the handler too.
 struct Replacement {
-    volatile sig_atomic_t Live;
+    std::atomic<int> Live;
     int Descriptor;
     char TemporaryName[PATH_MAX];
     char FinalName[PATH_MAX];
     mode_t KeptMode;
     bool KeepMode;
 };
+
+static_assert(std::atomic<int>::is_always_lock_free, "the interrupt handler reads Live");
 
 constexpr int ReplacementLimit = 4;
 Replacement Replacements[ReplacementLimit];
@@ -42,11 +51,6 @@ void RemoveReplacement(Replacement &replacement) {
 
 void RemoveEveryReplacement() {
     for (Replacement &replacement : Replacements) RemoveReplacement(replacement);
-}
-
-void OnInterrupt(int) {
-    RemoveEveryReplacement();
-    _exit(255);
 }
 
 // The failure number of a host error, by the table in the README.
@@ -167,15 +171,183 @@ bool FindIgnoringCase(const char *name, char *found, int capacity) {
 // A descriptor 0..2 that the caller left closed would be taken by the first
 // file opened, and console lines would land in it: /dev/null takes the place
 // instead, read-only, so that writing a console line fails as it should.
+// open gives the lowest free descriptor, and those below fd are taken by
+// then, so the one opened is fd itself. Without /dev/null (a bare chroot)
+// the run cannot start safely and ends at once, with the open's failure
+// number as its status (2 where /dev/null is missing); there is nowhere to
+// print anything.
 void KeepStandardDescriptorsTaken() {
     for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            int opened = open("/dev/null", O_RDONLY);
-            if (opened >= 0 && opened != fd) {
-                dup2(opened, fd);
-                close(opened);
-            }
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", O_RDONLY) < 0)
+            _exit(OpenFailureOf(errno, false));
+}
+
+// ---- Standard output and the user's interrupt ---------------------------------
+//
+// How the two meet. A write to standard output is published in ConsoleWrite
+// (its bytes, their count, how many are stored) and runs with SIGINT blocked,
+// in addition to whatever the caller blocked, except while it waits for the
+// output to take bytes: that wait (pselect) lets SIGINT in under the caller's
+// own mask, so a caller who blocked SIGINT keeps it blocked. So the handler
+// can only ever run where the record is settled: between two writes, or in
+// the wait. It then stores the rest of the write under way (bounded, see
+// below), removes the replacements under way and ends the process with 255.
+// Every byte is stored once: the bytes a write() stored are counted before
+// SIGINT can come in again.
+//
+// Once the run is ending (PlatformHoldInterrupt) the handler only notes the
+// interrupt and returns; the wait it broke, and every later wait, is then
+// bounded the same way, and the run ends with its own status and last line.
+//
+// Bounded: a wait that sees no progress for InterruptPatience gives up, and
+// all of them together stop after InterruptBudget. What could not be stored
+// by then is the only loss.
+
+constexpr int StdOutDescriptor = STDOUT_FILENO;
+constexpr int InterruptPatience = 250;  // milliseconds without progress
+constexpr int InterruptBudget = 750;    // milliseconds from the interrupt
+
+// The standard-output write under way, for the handler. Set and advanced
+// only while SIGINT is blocked.
+struct ConsoleWrite {
+    std::atomic<const unsigned char *> Bytes;
+    volatile sig_atomic_t Count;
+    volatile sig_atomic_t Stored;
+    volatile sig_atomic_t UnderWay;
+};
+static_assert(std::atomic<const unsigned char *>::is_always_lock_free, "the handler reads the pointer lock-free");
+
+ConsoleWrite Console;
+volatile sig_atomic_t InterruptRouted;  // the handler is installed
+volatile sig_atomic_t RunEnding;        // PlatformHoldInterrupt was called
+volatile sig_atomic_t EndingInterrupted;  // an interrupt came after that
+// Set once at start, before the handler is installed: a regular file never
+// makes a write wait.
+volatile sig_atomic_t StdOutNeverWaits;
+
+// How many of count bytes one write() may take: at most PIPE_BUF where the
+// output can be full, so that after "writable" a blocking pipe cannot block.
+int ChunkOf(int count) { return StdOutNeverWaits || count < PIPE_BUF ? count : PIPE_BUF; }
+
+enum StepResult { StepStored, StepAgain, StepFailed };
+
+// One write() of the bytes from *stored on; advances *stored.
+StepResult WriteStep(const unsigned char *bytes, int count, int *stored, int *failure) {
+    ssize_t written = write(StdOutDescriptor, bytes + *stored, ChunkOf(count - *stored));
+    if (written > 0) {
+        *stored += static_cast<int>(written);
+        return StepStored;
+    }
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return StepAgain;
+    *failure = written == 0 ? 101 : FailureOf(errno);
+    return StepFailed;
+}
+
+long MillisecondsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Milliseconds left of the budget that started at start, at most the
+// patience of one wait.
+int BoundedWait(long start) {
+    long left = start + InterruptBudget - MillisecondsNow();
+    return left <= 0 ? 0 : left < InterruptPatience ? static_cast<int>(left) : InterruptPatience;
+}
+
+// In the handler: stores the rest of the write under way, bounded.
+void FinishConsoleWrite() {
+    const unsigned char *bytes = Console.Bytes.load(std::memory_order_acquire);
+    int count = Console.Count, stored = Console.Stored, failure = 0;
+    long start = MillisecondsNow();
+    while (stored < count) {
+        int wait = BoundedWait(start);
+        struct pollfd output = {StdOutDescriptor, POLLOUT, 0};
+        if (wait == 0 || poll(&output, 1, wait) == 0) return;
+        if (WriteStep(bytes, count, &stored, &failure) == StepFailed) return;
+    }
+}
+
+void OnInterrupt(int) {
+    if (RunEnding) {
+        EndingInterrupted = 1;
+        return;
+    }
+    if (Console.UnderWay) FinishConsoleWrite();
+    RemoveEveryReplacement();
+    _exit(255);
+}
+
+// An interrupt ignored on entry (a background job, nohup) stays ignored.
+void RouteInterrupt() {
+    struct sigaction action;
+    if (sigaction(SIGINT, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) return;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (sigaction(SIGINT, &action, nullptr) == 0) InterruptRouted = 1;
+}
+
+enum WaitResult { WaitWritable, WaitBroken, WaitGaveUp };
+
+// Waits until standard output takes bytes, with the caller's mask, so that
+// SIGINT (unless the caller blocked it) can come in here and only here.
+// After an interrupt at the run's end every wait is bounded; *start is when
+// that bound began, 0 before.
+WaitResult WaitForStdOut(const sigset_t *callerMask, long *start) {
+    struct timespec bound, *timeout = nullptr;
+    if (EndingInterrupted) {
+        if (*start == 0) *start = MillisecondsNow();
+        int wait = BoundedWait(*start);
+        if (wait == 0) return WaitGaveUp;
+        bound.tv_sec = wait / 1000;
+        bound.tv_nsec = static_cast<long>(wait % 1000) * 1000000;
+        timeout = &bound;
+    }
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(StdOutDescriptor, &writable);
+    int ready = pselect(StdOutDescriptor + 1, nullptr, &writable, nullptr, timeout, callerMask);
+    if (ready > 0) return WaitWritable;
+    if (ready == 0) return WaitGaveUp;
+    // A broken wait is looked at again; any other failure is the write's to report.
+    return errno == EINTR ? WaitBroken : WaitWritable;
+}
+
+// Writes to standard output as the interrupt's contract says: each byte is
+// stored once, and a full or non-blocking output is waited for. A regular
+// file costs one write; anything else one wait and one write per PIPE_BUF.
+int WriteStandardOutput(const unsigned char *bytes, int count) {
+    sigset_t interrupt, callerMask;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    // Not routed: nothing runs on SIGINT, and the wait keeps the mask as it is.
+    bool routed = InterruptRouted;
+    if (routed) sigprocmask(SIG_BLOCK, &interrupt, &callerMask);
+    const sigset_t *waitMask = routed ? &callerMask : nullptr;
+    // Release: the bytes themselves are seen by the handler as written.
+    Console.Bytes.store(bytes, std::memory_order_release);
+    Console.Count = count;
+    Console.Stored = 0;
+    Console.UnderWay = 1;
+    int stored = 0, failure = 0;
+    long start = 0;
+    bool mayWrite = StdOutNeverWaits;
+    while (stored < count && failure == 0) {
+        if (!mayWrite) {
+            WaitResult waited = WaitForStdOut(waitMask, &start);
+            if (waited == WaitGaveUp) failure = PlatformOtherFailure;
+            if (waited != WaitWritable) continue;
         }
+        StepResult step = WriteStep(bytes, count, &stored, &failure);
+        Console.Stored = stored;
+        mayWrite = StdOutNeverWaits && step == StepStored;
+    }
+    Console.UnderWay = 0;
+    if (routed) sigprocmask(SIG_SETMASK, &callerMask, nullptr);
+    return failure;
 }
 
 }  // namespace
@@ -185,26 +357,19 @@ void PlatformStart() {
     UseExtendedPrecision();
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    struct stat info;
+    StdOutNeverWaits = fstat(StdOutDescriptor, &info) == 0 && S_ISREG(info.st_mode);
+    RouteInterrupt();
 }
 
-PlatformHandle PlatformStandardOutput() { return HandleOf(STDOUT_FILENO); }
+PlatformHandle PlatformStandardOutput() { return HandleOf(StdOutDescriptor); }
 
-void PlatformHoldInterrupt() {
-    sigset_t interrupt;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    sigprocmask(SIG_BLOCK, &interrupt, nullptr);
-}
+void PlatformHoldInterrupt() { RunEnding = 1; }
 
 int PlatformOwnPath(char *path, int capacity) {
-    const char *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
-    if (started != nullptr) {
+#if defined(__linux__)
+    // The path exactly as handed to execve, a symbolic link not resolved.
+    if (const char *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN))) {
         int length = 0;
         while (length < capacity && started[length] != '\0') {
             path[length] = started[length];
@@ -212,6 +377,8 @@ int PlatformOwnPath(char *path, int capacity) {
         }
         return length;
     }
+#endif
+    // Elsewhere, or where the kernel gave none: the program file itself.
     ssize_t length = readlink("/proc/self/exe", path, capacity);
     return length < 0 ? 0 : static_cast<int>(length);
 }
@@ -241,6 +408,7 @@ int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int
 }
 
 int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) {
+    if (DescriptorOf(handle) == StdOutDescriptor) return WriteStandardOutput(bytes, count);
     while (count > 0) {
         ssize_t stored = write(DescriptorOf(handle), bytes, count);
         if (stored < 0 && errno == EINTR) continue;

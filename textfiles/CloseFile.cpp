@@ -18,7 +18,7 @@ void CloseFile(TextFile &file) {
         SetIoError(103);
         return;
     }
-    bool output = file.Mode == TextOutput;
+    bool output = file.Mode == TextWriting;
     file.Mode = TextClosed;
     file.HostEnded = false;
     int failure = output ? CloseOutput(file) : PlatformClose(file.Handle);

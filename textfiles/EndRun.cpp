@@ -1,4 +1,5 @@
 // Starting the run, and its two ends: EndRun and RunError.
+#include "textfiles/TextInternal.h"
 #include "textfiles/TextOutput.h"
 
 TextFile StdOut{};
@@ -34,7 +35,7 @@ uint16_t SourceFileNumber(const char *path) { return Crc16(BaseName(path)); }
 
 void StartRun() {
     PlatformStart();
-    StdOut.Mode = TextOutput;
+    StdOut.Mode = TextWriting;
     StdOut.Handle = PlatformStandardOutput();
     StdOut.Console = true;
 }

@@ -19,14 +19,26 @@ HostName HostNameOf(const ShortText &name) {
     return host;
 }
 
-// Reopening a file that is still open lets its old handle go first, quietly.
-void ReleaseQuietly(bool open, PlatformHandle handle) {
-    if (open) PlatformClose(handle);
+// Opening a file record that is still open lets its old handle go first,
+// quietly (a written file's replacement is dropped, so its name keeps the old
+// file). The checker itself always closes a file before it opens the record
+// again, so its runs never come here; the release stays so that the layer
+// keeps its promise that an open starts from a closed file without leaking
+// a host file, which its own tests rely on. Standard output is the host's
+// and is never let go.
+void ReleaseQuietly(TextFile &file) {
+    if (file.Console) return;
+    if (file.Mode == TextWriting) PlatformDiscardReplacement(file.Handle);
+    if (file.Mode == TextReading) PlatformClose(file.Handle);
+}
+
+void ReleaseQuietly(RecordFile &file) {
+    if (file.Open) PlatformClose(file.Handle);
 }
 
 // Takes the text file back to a fresh closed state.
 void ResetText(TextFile &file) {
-    ReleaseQuietly(file.Mode != TextClosed, file.Handle);
+    ReleaseQuietly(file);
     file.Mode = TextClosed;
     file.Next = file.Filled = 0;
     file.HostEnded = file.Console = false;
@@ -48,17 +60,17 @@ void BindText(TextFile &file, int failure, PlatformHandle handle, TextFileMode t
 void OpenRead(TextFile &file, const ShortText &name) {
     ResetText(file);
     PlatformHandle handle{};
-    BindText(file, PlatformOpen(HostNameOf(name).Bytes, OpenExistingForReading, &handle), handle, TextInput);
+    BindText(file, PlatformOpen(HostNameOf(name).Bytes, OpenExistingForReading, &handle), handle, TextReading);
 }
 
 void OpenWrite(TextFile &file, const ShortText &name) {
     ResetText(file);
     PlatformHandle handle{};
-    BindText(file, PlatformCreateReplacement(HostNameOf(name).Bytes, &handle), handle, TextOutput);
+    BindText(file, PlatformCreateReplacement(HostNameOf(name).Bytes, &handle), handle, TextWriting);
 }
 
 void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize) {
-    ReleaseQuietly(file.Open, file.Handle);
+    ReleaseQuietly(file);
     file.Open = false;
     file.RecordSize = recordSize;
     PlatformHandle handle{};

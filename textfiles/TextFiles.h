@@ -69,11 +69,7 @@ void CheckIo(CodePlace at = CodePlace::Here());
 // Bytes one text file holds for reading ahead or for collecting output.
 constexpr int TextBufferSize = 32768;
 
-// How many bytes a refill asks of the host, 1..TextBufferSize. Only tests
-// change it, to show that results do not depend on where blocks end.
-extern int TextReadBlock;
-
-enum TextFileMode : uint8_t { TextClosed, TextInput, TextOutput };
+enum TextFileMode : uint8_t { TextClosed, TextReading, TextWriting };
 
 // A text file with its buffer. A zeroed record is a closed file.
 // Input: Buffer[Next..Filled) is read but not consumed; HostEnded is set once
@@ -132,8 +128,13 @@ void SkipLine(TextFile &file);
 bool AtLineEnd(TextFile &file);
 // Consumes blanks other than CR, then tests as AtLineEnd does.
 bool SeekLineEnd(TextFile &file);
-// True when nothing is left to read: the next byte is 0x1A or the file has
-// ended. Consumes nothing, and needs the file open for reading.
+
+// Not one of the reads above, and not bound by their rule: it does not look
+// at IoError and sets no 104. True when the file is not open for reading or
+// nothing is left to read in it (the next byte is 0x1A, or the file has
+// ended); consumes nothing. It may refill the buffer, and a failed read
+// there sets its number and counts as ended. The judgment uses it to stop
+// reading an expected output that holds fewer numbers than it should.
 bool TextEnded(TextFile &file);
 
 // Reads the next record into destination (RecordSize bytes). Does not look
@@ -182,6 +183,3 @@ void StartRun();
 // line end, and ends the process with status code. SSSS numbers the source
 // file of the location and OOOO is its line (see the README).
 [[noreturn]] void RunError(int code, CodePlace at = CodePlace::Here());
-
-// The number of a source file in run-time error locations.
-uint16_t SourceFileNumber(const char *path);

@@ -23,7 +23,7 @@ int RefillAndPeek(TextFile &file) {
 
 bool ReadyForReading(TextFile &file) {
     if (IoError != 0) return false;
-    if (file.Mode != TextInput) {
+    if (file.Mode != TextReading) {
         SetIoError(104);
         return false;
     }
@@ -40,4 +40,4 @@ void GatherToken(TextFile &file, Token &token, int limit) {
     }
 }
 
-bool TextEnded(TextFile &file) { return file.Mode != TextInput || PeekByte(file) == EndOfText; }
+bool TextEnded(TextFile &file) { return file.Mode != TextReading || PeekByte(file) == EndOfText; }

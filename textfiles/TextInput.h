@@ -3,6 +3,7 @@
 #pragma once
 
 #include "textfiles/TextFiles.h"
+#include "textfiles/TextInternal.h"
 
 constexpr int EndOfText = -1;
 constexpr unsigned char CarriageReturn = 0x0D;
@@ -30,7 +31,8 @@ inline bool IsBlank(int byte) { return byte >= 0 && byte <= 0x20; }
 // not open for reading, when the read must yield its empty value.
 bool ReadyForReading(TextFile &file);
 
-// A number token: token bytes after skipped blanks, at most Capacity.
+// A number token: token bytes after skipped blanks, at most 64 (a real
+// token's limit, the longer of the two).
 struct Token {
     int Length;
     unsigned char Bytes[64];

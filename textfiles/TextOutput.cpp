@@ -4,7 +4,7 @@
 
 bool ReadyForWriting(TextFile &file) {
     if (IoError != 0) return false;
-    if (file.Mode != TextOutput) {
+    if (file.Mode != TextWriting) {
         SetIoError(105);
         return false;
     }

@@ -12,6 +12,7 @@
 
 #include "support/SourceNumbers.h"
 #include "textfiles/TextFiles.h"
+#include "textfiles/TextInternal.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 
 #include "PlatformMemory.h"
 #include "textfiles/TextFiles.h"
+#include "textfiles/TextInternal.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::stri
         case OpReopen: OpenRead(Input, TextOf(InputName)); before = 0; break;
         }
         // A planned failure of the reopen leaves the input closed: nothing more to follow.
-        if (Input.Mode != TextInput) break;
+        if (Input.Mode != TextReading) break;
         long after = PositionOf(Input);
         result.ErrorAfter = IoError;
         result.PositionAfter = after;
@@ -339,7 +340,7 @@ std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::stri
         if (IoError != pendingAtClose) Fail("closing the output changed the code", ops.size(), -1);
         if (MemoryFileBytes(OutputName) != written) Fail("the output file differs from the fields written", ops.size(), -1);
     }
-    if (Input.Mode == TextInput) CloseFile(Input);
+    if (Input.Mode == TextReading) CloseFile(Input);
     return trace;
 }
 

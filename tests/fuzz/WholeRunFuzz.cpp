@@ -31,6 +31,8 @@
 #include "PlatformMemory.h"
 #include "checker/Checker.h"
 #include "framework/Framework.h"
+#include "framework/FrameworkInternal.h"
+#include "textfiles/TextInternal.h"
 
 namespace {
 

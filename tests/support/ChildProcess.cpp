@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -27,9 +29,11 @@ int MillisecondsLeft(Clock::time_point deadline) {
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void ExecChild(const SpawnOptions &options, int stdOutFd, const char *program, char *const argv[]) {
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    if (options.Interrupt == InterruptAtStart::Ignored) ::signal(SIGINT, SIG_IGN);
+    if (options.Interrupt == InterruptAtStart::Blocked) sigaddset(&mask, SIGINT);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
     if (options.FileSizeLimit >= 0) {
         struct rlimit limit;
         limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.FileSizeLimit);
@@ -39,6 +43,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
         close(1);
     else if (dup2(stdOutFd, 1) < 0)
         _exit(123);
+    if (options.NonBlockingStdOut && fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK) != 0) _exit(124);
     if (chdir(options.Directory.c_str()) != 0) _exit(120);
     char *envp[] = {nullptr};
     execve(program, argv, envp);
@@ -57,7 +62,46 @@ bool ReadAvailable(Child &child) {
     }
 }
 
+// Writes 'f' bytes into the pipe until it takes no more; returns how many.
+size_t FillPipe(int writeEnd) {
+    int flags = fcntl(writeEnd, F_GETFL);
+    if (fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK) != 0) throw std::runtime_error("fcntl failed");
+    const std::string block(4096, 'f');
+    size_t filled = 0;
+    for (size_t size : {block.size(), size_t{1}})
+        for (;;) {
+            ssize_t written = write(writeEnd, block.data(), size);
+            if (written <= 0) break;
+            filled += static_cast<size_t>(written);
+        }
+    if (errno != EAGAIN) throw std::runtime_error("filling the pipe failed");
+    if (fcntl(writeEnd, F_SETFL, flags) != 0) throw std::runtime_error("fcntl failed");
+    return filled;
+}
+
+// The state letter of /proc/<pid>/stat, or 0.
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
 }  // namespace
+
+bool WaitUntilAsleep(const Child &child, double seconds) {
+    auto deadline = DeadlineIn(seconds);
+    bool asleepBefore = false;
+    while (Clock::now() < deadline) {
+        char state = ProcessState(child.Pid);
+        if (state == 'Z' || state == 0) return false;  // it has ended
+        bool asleep = state == 'S';
+        if (asleep && asleepBefore) return true;
+        asleepBefore = asleep;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 SpawnOptions CheckerIn(const Sandbox &box, const std::string &directory) {
     SpawnOptions options;
@@ -83,6 +127,7 @@ Child Spawn(const SpawnOptions &options) {
             fds[0] = -1;
         }
     }
+    size_t filler = options.FillPipe && options.Output == StdOutTo::Pipe ? FillPipe(childOut) : 0;
     std::string argv0 = options.Argv0.empty() ? options.Program : options.Argv0;
     char *argv[] = {argv0.data(), nullptr};
     pid_t pid = fork();
@@ -92,6 +137,7 @@ Child Spawn(const SpawnOptions &options) {
     Child child;
     child.Pid = pid;
     child.StdOutFd = fds[0];
+    child.Filler = filler;
     return child;
 }
 

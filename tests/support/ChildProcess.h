@@ -17,21 +17,40 @@ enum class StdOutTo {
     Closed,      // descriptor 1 closed: the first file opened would take it
 };
 
+// How the child finds SIGINT when the checker starts.
+enum class InterruptAtStart {
+    Default,  // the default action, as an interactive shell starts a program
+    Ignored,  // ignored, as for a background job or under nohup
+    Blocked,  // at its default action, but blocked in the signal mask
+};
+
 struct SpawnOptions {
     std::string Program;
     std::string Argv0;      // empty: Program
     std::string Directory;  // the current directory of the child
     StdOutTo Output = StdOutTo::Pipe;
     long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
+    InterruptAtStart Interrupt = InterruptAtStart::Default;
+    // Pipe only: fill the pipe before the child starts, so that its first
+    // write waits until the test reads; and hand it over non-blocking.
+    bool FillPipe = false;
+    bool NonBlockingStdOut = false;
 };
 
 // A started child. The child gets an empty environment, no arguments, every
-// signal at its default action and none blocked.
+// signal at its default action and none blocked (unless Interrupt says
+// otherwise for SIGINT).
 struct Child {
     pid_t Pid = -1;
     int StdOutFd = -1;  // the read end of the pipe, -1 when Output is not Pipe
     std::string StdOut; // what has been read so far
+    size_t Filler = 0;  // bytes of 'f' put in the pipe before the start (FillPipe)
 };
+
+// True once the child sleeps (state S of /proc/<pid>/stat) on two looks
+// 50 ms apart, within seconds: a checker whose output is full waits so.
+// False at once when the child has ended.
+bool WaitUntilAsleep(const Child &child, double seconds);
 
 Child Spawn(const SpawnOptions &options);
 

@@ -127,10 +127,13 @@ TEST_F(RunEndDeathTest, CheckIoStopsWithThePendingCode) {
 
 // Standard output goes to the host a whole line at a time, and the interrupt
 // reads nothing of the text layer: a line is delivered once, whole, and text
-// still waiting for its line end is not delivered.
+// still waiting for its line end is not delivered. SIGINT starts at its
+// default action, as for a program started from a terminal: a test run in
+// the background inherits it ignored, and the host then leaves it so.
 TEST_F(RunEndDeathTest, TheUserInterruptEndsTheRunWithWholeLinesOnly) {
     EXPECT_EXIT(
         {
+            signal(SIGINT, SIG_DFL);
             StdOutToFile(Out());
             StartRun();
             WriteText(StdOut, "whole");

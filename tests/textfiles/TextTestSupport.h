@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "textfiles/TextFiles.h"
+#include "textfiles/TextInternal.h"
 
 namespace textfiles_test {
 
