@@ -11,6 +11,7 @@ need g++
 need cmake
 need make
 need libgtest-dev
+need libbenchmark-dev
 if [[ "${1:-}" == fuzz ]]; then
   need clang
   need libclang-rt-dev
