@@ -8,8 +8,8 @@
 // so the result depends only on the bytes in the range.
 //
 // With SSE2 (every x86-64) sixteen bytes are classified by one instruction
-// sequence, and a long run is passed 64 bytes per step; elsewhere a 64-bit
-// word holds eight bytes. A tail too short for a word is looked at byte by byte. The word
+// sequence, and a long run is passed 64 bytes per step, or 128 where the
+// processor has AVX2; elsewhere a 64-bit word holds eight bytes. A tail too short for a word is looked at byte by byte. The word
 // path is compiled on every host, so that it can be tested everywhere.
 #pragma once
 
@@ -92,6 +92,7 @@ const unsigned char *FindByWords(const unsigned char *at, const unsigned char *e
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace bytescan {
 
@@ -139,14 +140,55 @@ inline bool NoneIn64(const unsigned char *at, AboveSpaceOrEither byteClass) {
     return NoneIn64<AboveSpaceOrEither>(at, byteClass);
 }
 
+// Where the processor has AVX2 (checked once, at run time), a long run is
+// passed 128 bytes per step first: a step passes when it holds no byte of
+// the class, which for the blank classes means when it is all spaces. The
+// 16-byte code below then finds the byte exactly.
+[[gnu::target("avx2")]] inline __m256i Load32(const unsigned char *at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+}
+[[gnu::target("avx2")]] inline __m256i Equal32(const unsigned char *at, unsigned char c) {
+    return _mm256_cmpeq_epi8(Load32(at), _mm256_set1_epi8(static_cast<char>(c)));
+}
+[[gnu::target("avx2")]] inline __m256i InVector32(const unsigned char *at, Either c) {
+    return _mm256_or_si256(Equal32(at, c.A), Equal32(at, c.B));
+}
+[[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, Either c) {
+    __m256i m = _mm256_or_si256(_mm256_or_si256(InVector32(at, c), InVector32(at + 32, c)),
+                                _mm256_or_si256(InVector32(at + 64, c), InVector32(at + 96, c)));
+    return _mm256_movemask_epi8(m) == 0;
+}
+[[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AboveSpaceOrEither) {
+    __m256i s = _mm256_and_si256(_mm256_and_si256(Equal32(at, Space), Equal32(at + 32, Space)),
+                                 _mm256_and_si256(Equal32(at + 64, Space), Equal32(at + 96, Space)));
+    return _mm256_movemask_epi8(s) == -1;
+}
+template <class Class>
+[[gnu::target("avx2")]] const unsigned char *PassRunAvx2(const unsigned char *at, const unsigned char *end, Class byteClass) {
+    while (end - at >= 128 && NoneIn128(at, byteClass)) at += 128;
+    return at;
+}
+
+inline bool HostHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+template <class Class>
+const unsigned char *PassRun(const unsigned char *at, const unsigned char *end, Class byteClass) {
+    return HostHasAvx2() ? PassRunAvx2(at, end, byteClass) : at;
+}
+// Tokens are short: nothing to pass.
+inline const unsigned char *PassRun(const unsigned char *at, const unsigned char *, SpaceOrBelow) { return at; }
+
 // A short run ends within the first 16 bytes, so they are looked at first;
-// then 64 bytes per step while none is of the class, then 16, then the tail
-// by words.
+// then a long run is passed, 64 bytes per step while none is of the class,
+// then 16, then the tail by words.
 template <class Class>
 const unsigned char *FindFirst(const unsigned char *at, const unsigned char *end, Class byteClass) {
     if (end - at < 16) return FindByWords(at, end, byteClass);
     if (int first = FirstIn16(at, byteClass); first < 16) return at + first;
-    at += 16;
+    at = PassRun(at + 16, end, byteClass);
     while (end - at >= 64 && NoneIn64(at, byteClass)) at += 64;
     for (; end - at >= 16; at += 16)
         if (int first = FirstIn16(at, byteClass); first < 16) return at + first;

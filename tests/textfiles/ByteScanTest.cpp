@@ -1,10 +1,12 @@
 // The bulk byte scans under the text layer: the first byte of each class,
 // by the host's widest path and by the word path that other hosts use, at
-// every place a stop byte can fall relative to 8-, 16- and 64-byte steps.
+// every place a stop byte can fall relative to 8-, 16-, 64- and 128-byte
+// steps.
 // Buffers are exactly as long as the range scanned, so a read past its end
 // shows under AddressSanitizer.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ const char *NameOf(Scan scan) {
     }
     return "?";
 }
+
+void PrintTo(Scan scan, std::ostream *out) { *out << NameOf(scan); }
+void PrintTo(Path path, std::ostream *out) { *out << (path == Path::Host ? "Host" : "Words"); }
 
 // The scans as the text layer uses them.
 const unsigned char *RunScan(Scan scan, Path path, const unsigned char *at, const unsigned char *end) {
@@ -160,6 +165,23 @@ TEST_P(ByteScanSweepTest, JudgesEveryByteValue) {
             long expected = Stops(Kind(), static_cast<unsigned char>(value)) ? place : 150;
             EXPECT_EQ(FoundWith(0, 150, place, static_cast<unsigned char>(value)), expected)
                 << "byte " << value << " at " << place;
+        }
+    }
+}
+
+// Long runs, passed in steps of 64 and 128 bytes: a stop byte at every place
+// of ranges of 140..400 bytes is found there, and nothing before it.
+TEST_P(ByteScanSweepTest, FindsTheStopByteAfterALongRun) {
+    const unsigned char stops[] = {0x0D, 0x1A, 0x20, 0x09, 'x', 0x80};
+    int failures = 0;
+    for (int length : {140, 143, 144, 145, 191, 192, 208, 271, 272, 273, 400}) {
+        for (int place = 0; place < length; ++place) {
+            for (unsigned char value : stops) {
+                if (!Stops(Kind(), value)) continue;
+                long found = FoundWith(3, length, place, value);
+                if (found != place && failures++ < 5)
+                    ADD_FAILURE() << "byte " << int{value} << " at " << place << " of " << length << ": found " << found;
+            }
         }
     }
 }
