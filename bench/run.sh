@@ -19,7 +19,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 6)) && jobs=6
 build=build-bench
 
-cmake -S . -B "$build" -DCHECKER_TESTS=OFF -DCHECKER_BENCH=ON >/dev/null
+bash scripts/ensure-tools.sh bench
+# The deployed build (the README's build line), with the bench programs beside it.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKER_TESTS=OFF -DCHECKER_STATIC=ON \
+  -DCHECKER_BENCH=ON -DCHECKER_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target checker bench_floor time_runs >/dev/null
 checker=$PWD/$build/checker
 floor=$PWD/$build/bench/bench_floor

@@ -169,10 +169,10 @@ template <class Class>
     return at;
 }
 
-inline bool HostHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+// A test of a flag that the compiler's run-time support sets before main;
+// no cache of our own (a guarded static would bring in the C++ run time's
+// exception support, and its memory).
+inline bool HostHasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 template <class Class>
 const unsigned char *PassRun(const unsigned char *at, const unsigned char *end, Class byteClass) {
