@@ -9,8 +9,9 @@
 //
 // With SSE2 (every x86-64) sixteen bytes are classified by one instruction
 // sequence, and a long run is passed 64 bytes per step, or 128 where the
-// processor has AVX2; elsewhere a 64-bit word holds eight bytes. A tail too short for a word is looked at byte by byte. The word
-// path is compiled on every host, so that it can be tested everywhere.
+// processor has AVX2; elsewhere a 64-bit word holds eight bytes. A tail too
+// short for a word is looked at byte by byte. The word path is compiled on
+// every host, so that it can be tested everywhere.
 #pragma once
 
 #include <bit>
@@ -18,7 +19,7 @@
 #include <cstring>
 
 // ---- Byte classes ------------------------------------------------------------
-// Byte() says whether one byte is of the class; Word() marks, with the top
+// Byte() says whether one byte is of the class; InWord() marks, with the top
 // bit of each byte, the bytes of a 64-bit word that are (exactly, with no
 // carry between bytes).
 
@@ -140,8 +141,8 @@ inline bool NoneIn64(const unsigned char *at, AboveSpaceOrEither byteClass) {
     return NoneIn64<AboveSpaceOrEither>(at, byteClass);
 }
 
-// Where the processor has AVX2 (checked once, at run time), a long run is
-// passed 128 bytes per step first: a step passes when it holds no byte of
+// Where the processor has AVX2 (asked at run time: the build itself asks
+// only for SSE2), a long run is passed 128 bytes per step first: a step passes when it holds no byte of
 // the class, which for the blank classes means when it is all spaces. The
 // 16-byte code below then finds the byte exactly.
 [[gnu::target("avx2")]] inline __m256i Load32(const unsigned char *at) {

@@ -59,7 +59,8 @@ struct Token {
 };
 
 // Skips blanks and gathers up to limit token bytes; the byte that ends the
-// token stays unread.
+// token stays unread. When the text ends or a read fails while blanks are
+// skipped, the token is empty and nothing more is read.
 void GatherToken(TextFile &file, Token &token, int limit);
 
 // Integer syntax: optional sign, then decimal digits or $ and hexadecimal
