@@ -27,7 +27,7 @@ quietly() {
   fi
 }
 if [[ ! -f "$root/build/CMakeCache.txt" ]]; then
-  quietly cmake -S "$root" -B "$root/build"
+  quietly cmake -S "$root" -B "$root/build" -DCHECKER_WERROR=ON
 fi
 quietly cmake --build "$root/build" --target checker grade-report
 report="$root/build/report/grade-report"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever of the build and test tools is missing.
-# Usage: scripts/ensure-tools.sh [fuzz]   ("fuzz" adds clang and its runtime)
+# Usage: scripts/ensure-tools.sh [fuzz|bench]
+#   ("fuzz" adds clang and its runtime, "bench" the time program)
 set -euo pipefail
 
 missing=()
@@ -11,9 +12,13 @@ need g++
 need cmake
 need make
 need libgtest-dev
+need libbenchmark-dev
 if [[ "${1:-}" == fuzz ]]; then
   need clang
   need libclang-rt-dev
+fi
+if [[ "${1:-}" == bench ]]; then
+  need time
 fi
 
 if ((${#missing[@]})); then

@@ -12,7 +12,5 @@ bool AtLineEnd(TextFile &file) {
 
 bool SeekLineEnd(TextFile &file) {
     if (!ReadyForReading(file)) return true;
-    int byte;
-    while (IsBlank(byte = PeekByte(file)) && byte != CarriageReturn) ConsumeByte(file);
-    return LineEndsAt(byte);
+    return LineEndsAt(SkipBlanks(file, CarriageReturn));
 }

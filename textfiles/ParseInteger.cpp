@@ -24,15 +24,17 @@ bool ParseInteger(const unsigned char *bytes, int length, int32_t *value) {
     }
     if (at == length) return false;
     // Decimal: the magnitude of a 32-bit signed value; hexadecimal: any 32 bits.
-    uint32_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
-    uint32_t magnitude = 0;
+    // Kept in 64 bits, a magnitude within the limit cannot overflow one step.
+    uint64_t limit = base == 16 ? 0xFFFFFFFFu : negative ? 2147483648u : 2147483647u;
+    uint64_t magnitude = 0;
     for (; at < length; ++at) {
         int digit = DigitValue(bytes[at], base);
         if (digit < 0) return false;
-        if (magnitude > (limit - static_cast<uint32_t>(digit)) / static_cast<uint32_t>(base)) return false;
-        magnitude = magnitude * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+        magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        if (magnitude > limit) return false;
     }
     // The bits read as two's complement; a minus sign negates them.
-    *value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    uint32_t bits = static_cast<uint32_t>(magnitude);
+    *value = static_cast<int32_t>(negative ? 0u - bits : bits);
     return true;
 }

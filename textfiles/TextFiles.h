@@ -67,7 +67,9 @@ void CheckIo(CodePlace at = CodePlace::Here());
 // ---- Files ---------------------------------------------------------------
 
 // Bytes one text file holds for reading ahead or for collecting output.
-constexpr int TextBufferSize = 32768;
+// 128 KiB: a long file costs a quarter of the reads that 32 KiB would, and
+// only the part of a buffer that a file has used is ever resident.
+constexpr int TextBufferSize = 131072;
 
 enum TextFileMode : uint8_t { TextClosed, TextReading, TextWriting };
 

@@ -1,5 +1,8 @@
-// Refilling the read buffer and gathering tokens.
+// Refilling the read buffer, skipping blanks and gathering tokens.
 #include "textfiles/TextInput.h"
+
+#include <algorithm>
+#include <cstring>
 
 int TextReadBlock = TextBufferSize;
 
@@ -30,13 +33,27 @@ bool ReadyForReading(TextFile &file) {
     return true;
 }
 
+int SkipBlanks(TextFile &file, unsigned char kept) {
+    while (BufferHasUnread(file)) {
+        const unsigned char *stop = FindAboveSpaceOrEither(UnreadStart(file), UnreadEnd(file), TextEndByte, kept);
+        ConsumeTo(file, stop);
+        if (stop != UnreadEnd(file)) return *stop == TextEndByte ? EndOfText : *stop;
+    }
+    return EndOfText;
+}
+
 void GatherToken(TextFile &file, Token &token, int limit) {
-    int byte;
-    while (IsBlank(byte = PeekByte(file))) ConsumeByte(file);
     token.Length = 0;
-    while (token.Length < limit && (byte = PeekByte(file)) > 0x20) {
-        token.Bytes[token.Length++] = static_cast<unsigned char>(byte);
-        ConsumeByte(file);
+    if (SkipBlanks(file, TextEndByte) == EndOfText) return;
+    // Token bytes run up to a byte of 0x20 or below (0x1A among them).
+    while (token.Length < limit && BufferHasUnread(file)) {
+        const unsigned char *from = UnreadStart(file);
+        const unsigned char *end = from + std::min(limit - token.Length, file.Filled - file.Next);
+        const unsigned char *stop = FindSpaceOrBelow(from, end);
+        memcpy(token.Bytes + token.Length, from, static_cast<size_t>(stop - from));
+        token.Length += static_cast<int>(stop - from);
+        ConsumeTo(file, stop);
+        if (stop != end) return;
     }
 }
 

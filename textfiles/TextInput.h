@@ -2,6 +2,7 @@
 // text layer.
 #pragma once
 
+#include "platform/ByteScan.h"
 #include "textfiles/TextFiles.h"
 #include "textfiles/TextInternal.h"
 
@@ -25,7 +26,28 @@ inline int PeekByte(TextFile &file) {
 // Consumes the byte that PeekByte has just returned.
 inline void ConsumeByte(TextFile &file) { ++file.Next; }
 
-inline bool IsBlank(int byte) { return byte >= 0 && byte <= 0x20; }
+// The scans work on the unread bytes in the buffer, [UnreadStart, UnreadEnd),
+// and consume up to where they stopped; at the end of the buffer they refill
+// it and go on. A refill brings the next bytes whatever the block size, so
+// where a block ended never shows in a result.
+
+// True when unread bytes are in the buffer, refilling an exhausted one first;
+// false at the end of the file and after a failed read (then pending).
+inline bool BufferHasUnread(TextFile &file) {
+    if (file.Next == file.Filled) RefillAndPeek(file);
+    return file.Next < file.Filled;
+}
+
+inline const unsigned char *UnreadStart(const TextFile &file) { return file.Buffer + file.Next; }
+inline const unsigned char *UnreadEnd(const TextFile &file) { return file.Buffer + file.Filled; }
+
+// Consumes the unread bytes before at (a place in [UnreadStart, UnreadEnd]).
+inline void ConsumeTo(TextFile &file, const unsigned char *at) { file.Next = static_cast<int>(at - file.Buffer); }
+
+// Consumes blanks, and stops at a token byte, at 0x1A, at the byte kept (CR
+// for SeekLineEnd; TextEndByte keeps no other) or where the text ends.
+// Returns the byte it stopped at, unread, as PeekByte gives it.
+int SkipBlanks(TextFile &file, unsigned char kept);
 
 // The common start of every read: false, with 104 set for a file that is
 // not open for reading, when the read must yield its empty value.
@@ -39,7 +61,8 @@ struct Token {
 };
 
 // Skips blanks and gathers up to limit token bytes; the byte that ends the
-// token stays unread.
+// token stays unread. When the text ends or a read fails while blanks are
+// skipped, the token is empty and nothing more is read.
 void GatherToken(TextFile &file, Token &token, int limit);
 
 // Integer syntax: optional sign, then decimal digits or $ and hexadecimal

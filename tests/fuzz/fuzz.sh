@@ -15,7 +15,7 @@ jobs=${FUZZ_JOBS:-1}
 targets=(text_layer_fuzz whole_run_fuzz grade_report_fuzz)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCHECKER_FUZZ=ON -DCHECKER_SANITIZE=ON -DCHECKER_TESTS=OFF >/dev/null
+  -DCHECKER_FUZZ=ON -DCHECKER_SANITIZE=ON -DCHECKER_TESTS=OFF -DCHECKER_WERROR=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target "${targets[@]}"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -90,6 +90,17 @@ std::string Shown(const std::string &bytes) {
     return shown;
 }
 
+namespace {
+// "[shown]". Built by appending: g++ 12 at -O3 reports a false overlap inside
+// std::string for "[" + shown.
+std::string Bracketed(const std::string &shown) {
+    std::string text = "[";
+    text += shown;
+    text += ']';
+    return text;
+}
+}  // namespace
+
 std::string Perform(TextFile &file, const std::string &op) {
     switch (op.empty() ? '?' : op[0]) {
     case 'I':
@@ -100,7 +111,7 @@ std::string Perform(TextFile &file, const std::string &op) {
         return value;
     }
     case 'L':
-        return "[" + Shown(Bytes(ReadLine(file, std::atoi(op.c_str() + 1)))) + "]";
+        return Bracketed(Shown(Bytes(ReadLine(file, std::atoi(op.c_str() + 1)))));
     case 'S':
         SkipLine(file);
         return "S";
@@ -120,7 +131,10 @@ std::string RunScript(TextFile &file, const std::string &script) {
     std::string op, trace;
     while (ops >> op) {
         std::string result = Perform(file, op);
-        if (uint16_t error = TakeIoError()) result += "!" + std::to_string(error);
+        if (uint16_t error = TakeIoError()) {
+            result += '!';
+            result += std::to_string(error);
+        }
         trace += (trace.empty() ? "" : " ") + result;
     }
     return trace;
