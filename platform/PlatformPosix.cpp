@@ -99,7 +99,8 @@ int DescriptorOf(PlatformHandle handle) { return static_cast<int>(handle.Value);
 
 // Opens exactly this name. The check before open keeps devices and FIFOs
 // from being opened at all; the check after it closes the race with a
-// file swapped in between.
+// file swapped in between. O_NONBLOCK stays set: it changes nothing for a
+// regular file, the only kind that passes.
 int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
     struct stat info;
     if (stat(name, &info) != 0) return OpenFailureOf(errno, false);
@@ -109,7 +110,6 @@ int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
     int failure = 0;
     if (fstat(fd, &info) != 0) failure = OpenFailureOf(errno, false);
     else failure = Refusal(info, mode);
-    if (failure == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) failure = OpenFailureOf(errno, false);
     if (failure != 0) {
         close(fd);
         return failure;
