@@ -24,9 +24,13 @@ void ReleaseQuietly(bool open, PlatformHandle handle) {
     if (open) PlatformClose(handle);
 }
 
-// Takes the text file back to a fresh closed state.
+// Takes the text file back to a fresh closed state. A written file that was
+// never closed is dropped: its name keeps the old file.
 void ResetText(TextFile &file) {
-    ReleaseQuietly(file.Mode != TextClosed, file.Handle);
+    if (file.Mode == TextOutput && !file.Console)
+        PlatformDiscardReplacement(file.Handle);
+    else
+        ReleaseQuietly(file.Mode != TextClosed, file.Handle);
     file.Mode = TextClosed;
     file.Next = file.Filled = 0;
     file.HostEnded = file.Console = false;
