@@ -371,7 +371,7 @@ void SyncDirectoryOf(const char *name) {
 
 int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
     bool exists = false;
-    struct stat info;
+    struct stat info{};
     if (int refused = ReplacementRefusal(name, &exists, &info)) return refused;
     Replacement *replacement = FreeReplacement();
     if (replacement == nullptr) return 4;
