@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -137,6 +141,89 @@ TEST_P(GradeSizeLimit, OldGradeSurvivesAndNothingIsLeftBehind) {
 INSTANTIATE_TEST_SUITE_P(GradeReplacement, GradeSizeLimit,
                          ::testing::Range(0L, static_cast<long>(ThreeTestsGrade.size()) + 1),
                          [](const auto &info) { return "Bytes" + std::to_string(info.param); });
+
+// ---- A full disk ------------------------------------------------------------------
+
+// The contestant's directory on a small file system of its own, mounted in a
+// mount namespace of this test process only (the checker inherits it), so
+// nothing of it is seen outside or outlives the process.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string &directory, const std::string &options) : directory_(directory) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+        mounted_ = mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount2(directory_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string directory_;
+    bool mounted_ = false;
+};
+
+// Writes to path until the file system is full.
+void FillBlocks(const std::string &path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string block(4096, 'x');
+    while (write(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+}
+
+// Creates empty files until no more can be created.
+void FillInodes(const std::string &directory) {
+    for (int i = 0; i < 1000; ++i) {
+        int fd = open((directory + "/filler" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC);
+            return;
+        }
+        close(fd);
+    }
+    FAIL() << "the file system took 1000 more files";
+}
+
+struct FullDiskCase {
+    const char *Name;
+    bool NoInodes;  // no file can be created; otherwise no byte can be written
+    int Status;
+};
+
+void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.Name; }
+
+class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+// A disk without room for the new grade's bytes stops the run with 101; one
+// without room for even an empty file stops it at the creation, with 5. The
+// old grade file stays either way, and no temporary file is left.
+TEST_P(FullDisk, StopsTheRunAndKeepsTheOldGrade) {
+    const FullDiskCase &c = GetParam();
+    Sandbox box;
+    SmallFileSystem small(box.WorkDir(), "size=256k,nr_inodes=64,mode=0755");
+    if (!small.Mounted()) GTEST_SKIP() << "no private file system can be mounted here";
+    PlaceThreeTests(box);
+    PutOldGrade(box);
+    if (c.NoInodes)
+        FillInodes(box.WorkDir());
+    else
+        FillBlocks(box.WorkDir() + "/filler");
+    const Listing before = ListingOf(box.WorkDir());
+    ChildEnd end = RunToEnd(CheckerIn(box));
+    EXPECT_EQ(end.Run.ExitStatus, c.Status);
+    EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", c.Status));
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
+}
+
+const FullDiskCase FullDiskCases[] = {
+    {"NoRoomForTheBytes", false, 101},
+    {"NoRoomForAFile", true, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(GradeReplacement, FullDisk, ::testing::ValuesIn(FullDiskCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 // ---- A reader while the directory is graded again and again -------------------
 
