@@ -138,6 +138,13 @@ int PlatformClose(PlatformHandle handle);
 // lock violation; 2 or 3 for a name that went away; PlatformOtherFailure
 // for anything else).
 //
+// The interrupt either comes before step 3, removes the temporary file and
+// ends the run with 255, or after it and changes nothing. Where it runs on a
+// thread of its own (the console control handler on Windows), the hold and
+// the interrupt's removal exclude each other, under one lock, so that it can
+// never remove the file name or end with 255 while the rename is under way
+// or done.
+//
 // A run killed outright (SIGKILL, power loss) can leave one temporary file
 // behind, never a changed name: after a crash the name holds the old file or
 // the whole new one.
