@@ -141,9 +141,9 @@ int PlatformClose(PlatformHandle handle);
 // The interrupt either comes before step 3, removes the temporary file and
 // ends the run with 255, or after it and changes nothing. Where it runs on a
 // thread of its own (the console control handler on Windows), the hold and
-// the interrupt's removal exclude each other, under one lock, so that it can
-// never remove the file name or end with 255 while the rename is under way
-// or done.
+// the interrupt's removal exclude each other, under one lock, so that it
+// never removes the temporary file, nor ends the run with 255, once the
+// rename is under way.
 //
 // A run killed outright (SIGKILL, power loss) can leave one temporary file
 // behind, never a changed name: after a crash the name holds the old file or
