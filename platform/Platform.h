@@ -85,21 +85,76 @@ int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count);
 int PlatformClose(PlatformHandle handle);
 
 // ---- Replacing a file in one step --------------------------------------------
-// A file written this way is seen by a reader of its name either as it was
-// or whole as written, never in between, and a failure leaves it as it was.
+// The grade file is written this way. A reader of its name sees the old file
+// or the whole new one, never anything in between; a failure, or the user's
+// interrupt before the rename, leaves the old file byte for byte and no
+// temporary file. What every host keeps to:
+//
+// Refusals (PlatformCreateReplacement), in this order, before anything is
+// created, the name looked at without following a link:
+//   3  the directory part of the name is missing or is not a directory;
+//   5  the name is a symbolic link (on Windows also any reparse point),
+//      whatever it points to, or a dangling one;
+//   5  the name is not a regular file (directory, FIFO, device, socket; on
+//      Windows not a disk file);
+//   5  the name is read-only (POSIX: no w bit for anybody, for the superuser
+//      too; Windows: the read-only attribute), or this user may not write it.
+// A name that does not exist is no refusal. The refused name is not touched.
+//
+// The temporary file: in the same directory, named <name>.<pid>-<n>.tmp,
+// <name> as given, <pid> the process number in decimal, <n> the first of
+// 0..99 that is free; created exclusively (POSIX O_CREAT | O_EXCL |
+// O_NOFOLLOW, Windows CREATE_NEW), so never through a link and never over a
+// file of another run, and open for writing whatever its permissions say.
+// No task file can have that name: task files end in their extension (.exe,
+// .st?, .ki?, .be?, .grd), and a name cut to its first 79 bytes is one of
+// 79 bytes at most, while the temporary name is then longer. A failure to
+// create it: 3 missing directory, 4 too many open files or no free entry in
+// the host's table of replacements (at least 4), 5 anything else (a full
+// disk or directory too: creating a file reports only these numbers).
+// From the moment the temporary file can exist until it is renamed or
+// removed, the interrupt and PlatformExit remove it.
+//
+// The commit (PlatformCommitReplacement), in this order:
+//   1. the permission bits of the old file go to the new one (POSIX: fchmod
+//      to its mode & 0777); without an old file the new one keeps what
+//      creating gave it (POSIX: 0666 less the umask). Windows has nothing
+//      to keep (a read-only old file was refused); the new file has the
+//      attributes MoveFileExA leaves it, or the old one's with ReplaceFileA;
+//   2. the bytes are made durable (fsync, FlushFileBuffers) and the file is
+//      closed;
+//   3. the interrupt is held as PlatformHoldInterrupt holds it: the rename is
+//      the run's result, and the run then ends with its own status;
+//   4. the temporary file takes the name in one step, replacing the old file
+//      (POSIX rename; Windows MoveFileExA with MOVEFILE_REPLACE_EXISTING |
+//      MOVEFILE_WRITE_THROUGH, or ReplaceFileA);
+//   5. POSIX: the directory is synced. Its failure is not reported: the name
+//      holds the whole new file already, and a failure reported now would
+//      leave a changed file behind a failed run.
+// A failure in 1, 2 or 4 closes and removes the temporary file, leaves the
+// name as it was and returns the host failure's number by the table at the
+// top (101 no space, quota or file too large; 162 device input/output error;
+// 5 access denied, not permitted, read-only file system, busy, sharing or
+// lock violation; 2 or 3 for a name that went away; PlatformOtherFailure
+// for anything else).
+//
+// The interrupt either comes before step 3, removes the temporary file and
+// ends the run with 255, or after it and changes nothing. Where it runs on a
+// thread of its own (the console control handler on Windows), the hold and
+// the interrupt's removal exclude each other, under one lock, so that it
+// never removes the temporary file, nor ends the run with 255, once the
+// rename is under way.
+//
+// A run killed outright (SIGKILL, power loss) can leave one temporary file
+// behind, never a changed name: after a crash the name holds the old file or
+// the whole new one.
 
-// Refuses, with 5, a name that exists and is not a regular file, is a
-// symbolic link, or is read-only; then creates a new empty file under a
-// temporary name of its own in the same directory, never through a link, and
-// opens it for writing. The name itself is not touched yet. A few
-// replacements may be under way at once (4 too many open files beyond that).
+// Refuses or creates as above, and gives the temporary file's handle for
+// PlatformWrite. The name itself is not touched.
 int PlatformCreateReplacement(const char *name, PlatformHandle *handle);
 
-// Makes the written bytes durable, closes the file and gives it the name it
-// was created for in one step, replacing the old file (whose permissions it
-// keeps), then makes the new name durable. On failure the temporary file is
-// removed and the name stays as it was.
+// Commits as above; 0 when the name holds the new file.
 int PlatformCommitReplacement(PlatformHandle handle);
 
-// Closes and removes the replacement; the name stays as it was.
+// Closes and removes the temporary file; the name stays as it was.
 void PlatformDiscardReplacement(PlatformHandle handle);

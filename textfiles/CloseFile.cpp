@@ -13,6 +13,13 @@ int CloseOutput(TextFile &file) {
     return PlatformCommitReplacement(file.Handle);
 }
 
+// Standard output is no replacement: what is collected goes, then the handle.
+int CloseConsole(TextFile &file) {
+    int failure = HandOver(file);
+    int closed = PlatformClose(file.Handle);
+    return failure != 0 ? failure : closed;
+}
+
 void CloseFile(TextFile &file) {
     if (file.Mode == TextClosed) {
         SetIoError(103);
@@ -21,7 +28,7 @@ void CloseFile(TextFile &file) {
     bool output = file.Mode == TextWriting;
     file.Mode = TextClosed;
     file.HostEnded = false;
-    int failure = output ? CloseOutput(file) : PlatformClose(file.Handle);
+    int failure = !output ? PlatformClose(file.Handle) : file.Console ? CloseConsole(file) : CloseOutput(file);
     file.Next = file.Filled = 0;
     if (failure != 0) SetIoError(failure);
 }

@@ -36,7 +36,8 @@ void ReleaseQuietly(RecordFile &file) {
     if (file.Open) PlatformClose(file.Handle);
 }
 
-// Takes the text file back to a fresh closed state.
+// Takes the text file back to a fresh closed state. A written file that was
+// never closed is dropped: its name keeps the old file.
 void ResetText(TextFile &file) {
     ReleaseQuietly(file);
     file.Mode = TextClosed;

@@ -31,7 +31,7 @@ constexpr intptr_t StandardOutputValue = 1;
 std::map<intptr_t, std::string> Replacements;
 bool InterruptHeld = false;
 std::string Console;
-std::vector<std::string> Created;
+std::vector<std::string> Committed;
 std::string OwnPath;
 
 int CallCount = 0;
@@ -122,7 +122,7 @@ void MemoryReset() {
     Files.clear();
     Handles.clear();
     Console.clear();
-    Created.clear();
+    Committed.clear();
     OwnPath = "/t/ABC.exe";
     CallCount = FaultCall = FaultFailure = 0;
     FaultIsInterrupt = FaultDelivered = FaultHitConsole = false;
@@ -152,7 +152,13 @@ std::string MemoryFileBytes(const std::string &name) {
     return found == Files.end() ? std::string() : found->second.Bytes;
 }
 
-const std::vector<std::string> &MemoryCreatedFiles() { return Created; }
+const std::vector<std::string> &MemoryCommittedFiles() { return Committed; }
+
+std::map<std::string, MemoryEntry> MemoryFiles() {
+    std::map<std::string, MemoryEntry> all;
+    for (const auto &[name, file] : Files) all[name] = MemoryEntry{file.Kind, file.Bytes};
+    return all;
+}
 
 int MemoryOpenHandles() { return static_cast<int>(Handles.size()); }
 
@@ -272,7 +278,7 @@ int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
     auto found = Files.find(path);
     if (found != Files.end() && found->second.Kind != MemoryRegular) return 5;
     OpenEntry entry;
-    entry.Path = path + ".memory.tmp";
+    entry.Path = path + "." + std::to_string(NextHandle) + "-0.tmp";
     entry.CanWrite = true;
     Files[entry.Path] = MemoryFile{};
     *handle = NewHandle(entry);
@@ -287,9 +293,11 @@ int PlatformCommitReplacement(PlatformHandle handle) {
         RemoveReplacementFile(handle.Value);
         return failure;
     }
+    // The rename is the run's result: the interrupt is held from here on.
+    InterruptHeld = true;
     const std::string name = replacement->second;
     const std::string temporary = Handles[handle.Value].Path;
-    if (Files.count(name) == 0) Created.push_back(name);
+    Committed.push_back(name);
     Files[name] = Files[temporary];
     Files.erase(temporary);
     Handles.erase(handle.Value);

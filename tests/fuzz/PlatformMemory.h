@@ -8,12 +8,15 @@
 // interface: the exact name first, then the lowest entry of the directory
 // whose name equals the last part ignoring ASCII letter case.
 //
-// PlatformExit does not end the process: it removes any replacement under
-// way, records the status and jumps back to the harness through
-// MemoryExitTarget.
+// A replacement is written under the temporary name "<name>.<handle>-0.tmp"
+// and takes its name at the commit, after which the interrupt is held, as on
+// the real hosts. PlatformExit does not end the process: it removes any
+// replacement under way, records the status and jumps back to the harness
+// through MemoryExitTarget.
 #pragma once
 
 #include <csetjmp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,9 +38,17 @@ void MemoryPutFile(const std::string &name, const std::string &bytes, MemoryFile
 bool MemoryFileExists(const std::string &name);
 std::string MemoryFileBytes(const std::string &name);
 
-// Names of the files created since the reset, in order: a replacement's
-// name when its commit gave a new file that name.
-const std::vector<std::string> &MemoryCreatedFiles();
+// Names that a committed replacement took since the reset, in order.
+const std::vector<std::string> &MemoryCommittedFiles();
+
+// Every file there is, by resolved name: its kind and bytes. Temporary files
+// of replacements under way are among them.
+struct MemoryEntry {
+    MemoryFileKind Kind;
+    std::string Bytes;
+    bool operator==(const MemoryEntry &) const = default;
+};
+std::map<std::string, MemoryEntry> MemoryFiles();
 
 // Handles open at the moment (standard output not counted).
 int MemoryOpenHandles();

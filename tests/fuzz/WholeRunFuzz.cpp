@@ -1,14 +1,17 @@
 // Fuzz target: a whole checker run (start-up, preparation, judgment and the
 // grade file, through RunChecker) over in-memory files that the input
 // supplies. Whatever the files hold, the run must end in one of three ways:
-//   - exit status 0 with the grade file written and closed, every file closed;
+//   - exit status 0 with the grade file written and closed, every file closed,
+//     and no other file changed;
 //   - exit status 1 without a grade file, after "verseny.dat file does not
 //     exist";
 //   - a run-time error whose status is the number its line prints (and 255
 //     only for the user's interrupt);
 // and standard output may hold only the lines the checker is allowed to
-// print. Without a planned host fault, a second run with another read block
-// size must end exactly as the first.
+// print. Every run that does not end with 0 leaves every file as it found
+// it: an old grade file byte for byte, and no temporary file. Without a
+// planned host fault, a second run with another read block size must end
+// exactly as the first.
 //
 // Input: four header bytes, then the contest file, the time file, the test
 // input, the expected output and the contestant's output, separated by
@@ -19,12 +22,14 @@
 //   byte 1: bits 0-1 the contestant's output's kind, bit 2 no contest file,
 //           bits 3-7 the read block size of the second run
 //   byte 2: the host call that fails (0: none)
-//   byte 3: how it fails (Faults)
+//   byte 3: bits 0-2 how it fails (Faults), bits 3-4 the old grade file's
+//           kind (OldGradeKinds)
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,10 @@ const char *const OwnPaths[8] = {
 
 const MemoryFileKind Kinds[4] = {MemoryRegular, MemoryReadOnly, MemorySpecial, MemoryRegular};
 
+// An earlier run's grade file under the task's grade name, or none.
+enum OldGrade { NoOldGrade, OldGradeRegular, OldGradeReadOnly, OldGradeSpecial };
+const char OldGradeBytes[] = "an earlier run's grade\r\n  1  1\r\n";
+
 // Failure numbers a planned fault reports; Interrupt stands for Ctrl-C.
 constexpr int Interrupt = -1;
 const int Faults[8] = {2, 3, 5, 101, 162, PlatformOtherFailure, 4, Interrupt};
@@ -59,15 +68,14 @@ const char *const ConsoleLines[] = {
 };
 const char NoContestLine[] = "verseny.dat file does not exist\r\n";
 
+using FileSystem = std::map<std::string, MemoryEntry>;
+
 struct Outcome {
     int Status;
     std::string Console;
-    std::vector<std::string> Created;
-    std::vector<std::string> CreatedBytes;
-    bool operator==(const Outcome &other) const {
-        return Status == other.Status && Console == other.Console && Created == other.Created &&
-               CreatedBytes == other.CreatedBytes;
-    }
+    std::vector<std::string> Committed;  // names a grade file took
+    FileSystem Before, After;            // every file, before and after the run
+    bool operator==(const Outcome &other) const = default;
 };
 
 [[noreturn]] void Fail(const char *what, const Outcome &outcome) {
@@ -142,6 +150,12 @@ void PlaceFiles(const Setup &setup) {
         if (part(1)) MemoryPutFile(task + ".st" + suffix, *part(1), Kinds[setup.Header[0] >> 6]);
         if (part(4)) MemoryPutFile(task + ".ki" + suffix, *part(4), Kinds[setup.Header[1] & 3]);
     }
+    switch ((setup.Header[3] >> 3) & 3) {
+    case NoOldGrade: break;
+    case OldGradeRegular: MemoryPutFile(task + ".grd", OldGradeBytes); break;
+    case OldGradeReadOnly: MemoryPutFile(task + ".grd", OldGradeBytes, MemoryReadOnly); break;
+    case OldGradeSpecial: MemoryPutFile(task + ".grd", "", MemorySpecial); break;
+    }
 }
 
 Outcome RunOnce(const Setup &setup, int block, bool withFault) {
@@ -155,6 +169,8 @@ Outcome RunOnce(const Setup &setup, int block, bool withFault) {
             MemoryFailCall(setup.Header[2], fault);
     }
     ResetRunState(block);
+    Outcome outcome;
+    outcome.Before = MemoryFiles();
     static std::jmp_buf exitTarget;
     MemoryExitTarget = &exitTarget;
     if (setjmp(exitTarget) == 0) {
@@ -163,11 +179,10 @@ Outcome RunOnce(const Setup &setup, int block, bool withFault) {
         abort();
     }
     MemoryExitTarget = nullptr;
-    Outcome outcome;
     outcome.Status = MemoryExitStatus;
     outcome.Console = MemoryConsole();
-    outcome.Created = MemoryCreatedFiles();
-    for (const std::string &name : outcome.Created) outcome.CreatedBytes.push_back(MemoryFileBytes(name));
+    outcome.Committed = MemoryCommittedFiles();
+    outcome.After = MemoryFiles();
     return outcome;
 }
 
@@ -216,7 +231,28 @@ bool IsRunErrorNumber(int status, int plannedFailure) {
     return status == plannedFailure;
 }
 
+// A run that ends with 0 changes one file, the grade file it committed, and
+// leaves it a regular file; any other run changes nothing at all.
+void CheckFilesLeft(const Outcome &outcome) {
+    FileSystem expected = outcome.Before;
+    if (outcome.Status == 0) {
+        if (outcome.Committed.size() != 1) Fail("exit status 0 without exactly one grade file", outcome);
+        const std::string &grade = outcome.Committed[0];
+        auto written = outcome.After.find(grade);
+        if (written == outcome.After.end() || written->second.Kind != MemoryRegular)
+            Fail("exit status 0 without a regular grade file", outcome);
+        expected[grade] = written->second;
+    } else if (!outcome.Committed.empty()) {
+        Fail("a grade file committed by a run that did not end with 0", outcome);
+    }
+    if (outcome.After != expected)
+        Fail(outcome.Status == 0 ? "a file other than the grade file changed, or a temporary file was left"
+                                 : "a failed run changed a file or left a temporary file",
+             outcome);
+}
+
 void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlanned) {
+    CheckFilesLeft(outcome);
     std::vector<std::string> lines = LinesOf(outcome.Console);
     int printedNumber = -1;
     bool endsWithRunError = !lines.empty() && IsRunErrorLine(lines.back(), &printedNumber);
@@ -230,12 +266,11 @@ void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlan
     switch (outcome.Status) {
     case 0:
         if (endsWithRunError) Fail("a run-time error line with exit status 0", outcome);
-        if (outcome.Created.size() != 1) Fail("exit status 0 without exactly one grade file", outcome);
         if (MemoryOpenHandles() != 0) Fail("exit status 0 with files left open", outcome);
         {
             int rows = Task.Rows > 0 ? Task.Rows : 0;
             int tests = NumTests > 0 ? NumTests : 0;
-            std::vector<std::string> gradeLines = LinesOf(outcome.CreatedBytes[0]);
+            std::vector<std::string> gradeLines = LinesOf(outcome.After.at(outcome.Committed[0]).Bytes);
             if (gradeLines.size() != static_cast<size_t>(rows + tests * rows + 1))
                 Fail("a grade file with a wrong number of lines", outcome);
             for (const std::string &line : gradeLines)
@@ -245,7 +280,6 @@ void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlan
         break;
     case 1:
         if (outcome.Console != NoContestLine) Fail("exit status 1 without its one console line", outcome);
-        if (!outcome.Created.empty()) Fail("exit status 1 with a grade file", outcome);
         break;
     case 255:
         if (!interruptPlanned || !MemoryFaultDelivered()) Fail("exit status 255 without an interrupt", outcome);
@@ -266,9 +300,11 @@ void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlan
 void Show(const Outcome &outcome) {
     fprintf(stderr, "status %d\n--- console\n", outcome.Status);
     fwrite(outcome.Console.data(), 1, outcome.Console.size(), stderr);
-    for (size_t i = 0; i < outcome.Created.size(); ++i) {
-        fprintf(stderr, "--- %s\n", outcome.Created[i].c_str());
-        fwrite(outcome.CreatedBytes[i].data(), 1, outcome.CreatedBytes[i].size(), stderr);
+    for (const auto &[name, entry] : outcome.After) {
+        auto before = outcome.Before.find(name);
+        if (before != outcome.Before.end() && before->second == entry) continue;
+        fprintf(stderr, "--- %s (kind %d)\n", name.c_str(), static_cast<int>(entry.Kind));
+        fwrite(entry.Bytes.data(), 1, entry.Bytes.size(), stderr);
     }
 }
 

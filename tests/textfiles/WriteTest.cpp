@@ -5,8 +5,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace textfiles_test {
 namespace {
@@ -92,6 +95,51 @@ TEST_F(WriteTest, OpenWriteEmptiesAnExistingFile) {
     CloseFile(*file);
     EXPECT_EQ(TakeIoError(), 0);
     EXPECT_EQ(ReadBytes(path), "new");
+}
+
+// Names in the test directory, sorted.
+std::vector<std::string> NamesIn(const std::string &directory) {
+    std::vector<std::string> names;
+    for (const auto &item : std::filesystem::directory_iterator(directory)) names.push_back(item.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Until CloseFile the name shows the old file, and the new bytes are in a
+// temporary file of their own beside it.
+TEST_F(WriteTest, TheNameShowsTheNewFileOnlyAfterCloseFile) {
+    const std::string path = dir_.File("grade.grd");
+    WriteBytes(path, "old\r\n");
+    auto file = NewTextFile();
+    OpenWrite(*file, Text(path));
+    ASSERT_EQ(IoError, 0);
+    for (int i = 0; i < TextBufferSize + 5; ++i) WriteChar(*file, 'n');  // one buffer handed over already
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    std::vector<std::string> during = NamesIn(dir_.Path());
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_EQ(during[0], "grade.grd");
+    EXPECT_TRUE(during[1].starts_with("grade.grd.") && during[1].ends_with(".tmp")) << during[1];
+    CloseFile(*file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(ReadBytes(path), std::string(TextBufferSize + 5, 'n'));
+    EXPECT_EQ(NamesIn(dir_.Path()), std::vector<std::string>{"grade.grd"});
+}
+
+// Opening a file record again drops what it was writing: the name keeps the
+// old file, and no temporary file stays.
+TEST_F(WriteTest, ReopeningDropsAFileThatWasNotClosed) {
+    const std::string path = dir_.File("grade.grd");
+    WriteBytes(path, "old\r\n");
+    auto file = NewTextFile();
+    OpenWrite(*file, Text(path));
+    for (int i = 0; i < TextBufferSize + 5; ++i) WriteChar(*file, 'n');
+    OpenRead(*file, Text(path));
+    ASSERT_EQ(IoError, 0);
+    EXPECT_EQ(ReadLine(*file, 255).Length, 3);
+    CloseFile(*file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(NamesIn(dir_.Path()), std::vector<std::string>{"grade.grd"});
 }
 
 TEST_F(WriteTest, FilesWrittenAtOnceKeepTheirOwnBytes) {
