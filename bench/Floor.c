@@ -1,13 +1,17 @@
 /* The floor of a whole checker run: the least a program can do that reads
- * the same files. It opens each file named after the first argument, reads
- * it to the end in 128 KiB blocks and closes it, then writes a few bytes to
- * the file named by the first argument. bench/run.sh times the checker
- * against it.
+ * the same files. It opens each file named after the output, reads it to the
+ * end in 128 KiB blocks and closes it, then writes a few bytes to the output.
+ * With --durable it writes them as the checker writes its grade file: under
+ * a temporary name, synced, renamed over the output, and the directory
+ * synced, so that the cost of making a result durable can be told apart.
+ * bench/run.sh times the checker against both.
  *
- *   bench_floor OUTPUT FILE...
+ *   bench_floor [--durable] OUTPUT FILE...
  *
  * Exit status 0, or 1 when a file cannot be opened, read or written. */
 #include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 static unsigned char Block[128 * 1024];
@@ -21,13 +25,38 @@ static int ReadToEnd(const char *name) {
     return close(fd) != 0 || got < 0;
 }
 
-int main(int argc, char **argv) {
-    if (argc < 2) return 1;
-    for (int i = 2; i < argc; ++i)
-        if (ReadToEnd(argv[i]) != 0) return 1;
+static int WriteLine(int fd) {
     static const char line[] = "floor\r\n";
-    int fd = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    return write(fd, line, sizeof line - 1) != (ssize_t)(sizeof line - 1);
+}
+
+static int WritePlain(const char *output) {
+    int fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return 1;
-    int failed = write(fd, line, sizeof line - 1) != (ssize_t)(sizeof line - 1);
+    int failed = WriteLine(fd);
     return close(fd) != 0 || failed;
+}
+
+/* The output is a name in the current directory, as the grade file is. */
+static int WriteDurable(const char *output) {
+    char temporary[4096];
+    if (snprintf(temporary, sizeof temporary, "%s.%ld.tmp", output, (long)getpid()) >= (int)sizeof temporary) return 1;
+    int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return 1;
+    int failed = WriteLine(fd) || fsync(fd) != 0;
+    failed = close(fd) != 0 || failed;
+    if (failed || rename(temporary, output) != 0) return 1;
+    int directory = open(".", O_RDONLY | O_DIRECTORY);
+    if (directory < 0) return 1;
+    failed = fsync(directory) != 0;
+    return close(directory) != 0 || failed;
+}
+
+int main(int argc, char **argv) {
+    int durable = argc > 1 && strcmp(argv[1], "--durable") == 0;
+    if (argc < 2 + durable) return 1;
+    const char *output = argv[1 + durable];
+    for (int i = 2 + durable; i < argc; ++i)
+        if (ReadToEnd(argv[i]) != 0) return 1;
+    return durable ? WriteDurable(output) : WritePlain(output);
 }

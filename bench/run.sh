@@ -4,6 +4,9 @@
 # bench/Floor.c in build-bench, makes two contests under build-bench/contests
 # and prints, for each, the checker's median time as a ratio to the floor's
 # and to cat's over the same files, and the checker's peak resident memory.
+# The durable floor writes its one file as the checker writes the grade file
+# (synced, renamed, the directory synced); the difference between the two
+# floors, as a share of the checker's time, is the cost of that durability.
 #   20 small tests  20 correct answers of five numbers each
 #   blank line      one test whose output is the correct answer followed by
 #                   BLANK_MIB (default 256) MiB of blanks and a line end
@@ -93,19 +96,24 @@ measure() {
   times=$("$timer" "$rounds" "$batch" "$dir" \
     : checker ../tests/ABC/ABC.exe \
     : floor "$floor" floor.grd "${files[@]}" \
+    : durable "$floor" --durable floor.grd "${files[@]}" \
     : cat /bin/cat "${files[@]}")
   rss=$(cd "$dir" && /usr/bin/time -f %M ../tests/ABC/ABC.exe 2>&1 >/dev/null | tail -n 1)
   echo "$times" | awk -v label="$label" -v rss="$rss" '
     { t[$1] = $2 }
     END {
-      printf "%-16s %12.1f %12.1f %12.1f %10.2f %10.2f %10d\n", label, t["checker"], t["floor"], t["cat"],
-             t["checker"] / t["floor"], t["checker"] / t["cat"], rss
+      printf "%-16s %11.1f %9.1f %9.1f %9.1f %8.2f %9.2f %7.2f %6.0f%% %8d\n", label, t["checker"], t["floor"],
+             t["durable"], t["cat"], t["checker"] / t["floor"], t["checker"] / t["durable"], t["checker"] / t["cat"],
+             100 * (t["durable"] - t["floor"]) / t["checker"], rss
     }'
 }
 
-printf '%-16s %12s %12s %12s %10s %10s %10s\n' contest "checker us" "floor us" "cat us" "/ floor" "/ cat" "RSS KiB"
+printf '%-16s %11s %9s %9s %9s %8s %9s %7s %7s %8s\n' contest "checker us" "floor us" "durable" "cat us" "/ floor" \
+  "/ durable" "/ cat" "sync" "RSS KiB"
 measure small 20 40 "20 small tests"
 measure blank 1 1 "${blank_mib} MiB blanks"
 linking=static
 readelf -l "$checker" 2>/dev/null | grep -q "program interpreter" && linking=dynamic
-echo "(medians of $rounds alternating samples; the checker is linked $linking)"
+echo "(medians of $rounds alternating samples; the checker is linked $linking; durable: the floor writing its"
+echo " file as the checker writes the grade file, synced and renamed; sync: that difference as a share of the"
+echo " checker's time)"
