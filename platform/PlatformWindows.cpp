@@ -1,0 +1,398 @@
+// The host layer on Windows (a native program built with MinGW-w64).
+//
+// Files are opened with CreateFileA exactly by the names composed above: the
+// system matches names without regard to letter case, so there is no search
+// of our own. Every file, standard output included, is read and written with
+// ReadFile and WriteFile, byte for byte: no C runtime text mode ever sees a
+// CR or an LF.
+//
+// The user's interrupt (Ctrl-C, Ctrl-Break) arrives as a console control
+// event, and its handler runs on a thread of its own while the main thread
+// goes on. The two meet at one critical section, HostLock:
+// - the main thread holds it while it stores bytes on standard output (the
+//   whole WriteFile loop of one hand-over) and while it changes the table of
+//   replacements under way;
+// - the handler enters it, waiting at most InterruptWait for the main thread
+//   to leave it. Once inside, no console write is under way and none can
+//   start, and the table stands still: the handler removes every replacement
+//   and ends the process with 255, never writing anything itself, so each
+//   byte of standard output is stored once or not at all. When the wait runs
+//   out, the main thread is stuck in a WriteFile on an output that does not
+//   drain (nothing else holds the lock for long); the table is not being
+//   changed then, so the handler removes the replacements and ends the
+//   process all the same, and the bytes of that write are the only loss.
+// - PlatformHoldInterrupt sets Held inside the lock, so the handler, which
+//   reads Held inside the lock, sees either a run that is not ending (and
+//   ends it with 255 before the main thread can hold) or a held one. A held
+//   handler ends nothing: it waits the same bounded time for a console write
+//   under way, cancels the main thread's WriteFile if it still has not
+//   returned (CancelSynchronousIo), and returns TRUE, so that the main thread
+//   ends the run with its own status.
+// Ctrl-C that the program's parent told it to ignore is never delivered to
+// the handler (the system keeps that flag for the process); Ctrl-Break is.
+#include "platform/Platform.h"
+
+#include <windows.h>
+
+#include "platform/ExtendedPrecision.h"
+
+const char PlatformSeparator[] = "\\";
+
+namespace {
+
+constexpr DWORD InterruptWait = 500;  // milliseconds
+
+// A replacement being written: its temporary name and the name it is to take.
+// Live is set, inside HostLock, once the temporary file exists; the handler
+// and PlatformExit remove the temporary file of every live entry.
+struct Replacement {
+    volatile LONG Live;
+    HANDLE File;
+    char TemporaryName[MAX_PATH];
+    char FinalName[MAX_PATH];
+    DWORD KeptAttributes;  // of the old file, to give the new one
+};
+
+constexpr int ReplacementLimit = 4;
+Replacement Replacements[ReplacementLimit];
+
+CRITICAL_SECTION HostLock;
+HANDLE StdOut = INVALID_HANDLE_VALUE;
+HANDLE MainThread = nullptr;
+volatile LONG Held = 0;
+volatile LONG ConsoleWriteUnderWay = 0;
+
+// Attributes an old grade file passes on to its replacement; read-only never
+// gets here (such a file is refused), and the others describe the volume.
+constexpr DWORD KeptAttributeMask =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+PlatformHandle HandleOf(HANDLE file) { return PlatformHandle{reinterpret_cast<intptr_t>(file)}; }
+HANDLE FileOf(PlatformHandle handle) { return reinterpret_cast<HANDLE>(handle.Value); }
+
+// The failure number of a system error, by the table in the README.
+int FailureOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return 2;
+    case ERROR_PATH_NOT_FOUND: return 3;
+    case ERROR_TOO_MANY_OPEN_FILES: return 4;
+    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: return 5;
+    case ERROR_HANDLE_DISK_FULL: case ERROR_DISK_FULL: case ERROR_FILE_TOO_LARGE: return 101;
+    case ERROR_NOT_READY: case ERROR_CRC: case ERROR_SEEK: case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_IO_DEVICE: return 162;
+    default: return PlatformOtherFailure;
+    }
+}
+
+// An open fails for one of four reasons only: a name the system cannot take
+// counts as missing for reading and as refused for creating; anything else
+// unlisted is access denied.
+int OpenFailureOf(DWORD error, bool creating) {
+    if (error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME || error == ERROR_FILENAME_EXCED_RANGE ||
+        error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME)
+        return creating ? 5 : 2;
+    if (error == ERROR_FILE_NOT_FOUND && creating) return 3;
+    int failure = FailureOf(error);
+    return failure == 2 || failure == 3 || failure == 4 ? failure : 5;
+}
+
+// What the checker never opens: a directory, and for writing a file with the
+// read-only attribute. The system refuses to write such a file too, but not
+// everywhere (Wine running as root opens it), so the attribute decides here.
+int Refusal(DWORD attributes, PlatformOpenMode mode) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 5;
+    if (mode != OpenExistingForReading && (attributes & FILE_ATTRIBUTE_READONLY)) return 5;
+    return 0;
+}
+
+// Checks the opened file itself, so that nothing swapped in after the first
+// look gets through: a disk file only (not a console, pipe or device), with
+// the attributes allowed for mode.
+int RefusalOfOpened(HANDLE file, PlatformOpenMode mode) {
+    if (GetFileType(file) != FILE_TYPE_DISK) return 5;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return OpenFailureOf(GetLastError(), false);
+    return Refusal(info.dwFileAttributes, mode);
+}
+
+// Copies a NUL-terminated text into a fixed array; false when it does not fit.
+bool CopyName(char *to, int capacity, const char *from) {
+    int length = lstrlenA(from);
+    if (length >= capacity) return false;
+    CopyMemory(to, from, length + 1);
+    return true;
+}
+
+// Appends text to the NUL-terminated to; false when it does not fit.
+bool AppendText(char *to, int capacity, const char *text) {
+    int length = lstrlenA(to);
+    return CopyName(to + length, capacity - length, text);
+}
+
+// Appends n in decimal to the NUL-terminated to; false when it does not fit.
+bool AppendNumber(char *to, int capacity, DWORD n) {
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    char text[16];
+    for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+    text[count] = '\0';
+    return AppendText(to, capacity, text);
+}
+
+// Removes the temporary file of a live replacement. The file was created
+// sharing deletion, so this works while the main thread still has it open:
+// the name goes at once or when the process's handles close.
+void RemoveReplacement(Replacement &replacement) {
+    if (InterlockedExchange(&replacement.Live, 0) != 0) DeleteFileA(replacement.TemporaryName);
+}
+
+void RemoveEveryReplacement() {
+    for (Replacement &replacement : Replacements) RemoveReplacement(replacement);
+}
+
+// Ends the process at once, like _exit: no static destructors, no C runtime
+// buffers, no library detach code. Every byte was handed over with WriteFile.
+[[noreturn]] void EndProcess(int status) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+    ExitProcess(static_cast<UINT>(status));  // not reached: the process ends itself above
+}
+
+// Enters HostLock within InterruptWait; false when the main thread keeps it.
+bool EnterHostLockSoon() {
+    for (DWORD waited = 0; waited < InterruptWait; waited += 10) {
+        if (TryEnterCriticalSection(&HostLock)) return true;
+        Sleep(10);
+    }
+    return TryEnterCriticalSection(&HostLock) != FALSE;
+}
+
+BOOL WINAPI OnControlEvent(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    bool entered = EnterHostLockSoon();
+    if (InterlockedCompareExchange(&Held, 0, 0) == 0) {
+        RemoveEveryReplacement();
+        EndProcess(255);
+    }
+    if (entered) {
+        LeaveCriticalSection(&HostLock);
+    } else if (InterlockedCompareExchange(&ConsoleWriteUnderWay, 0, 0) != 0) {
+        CancelSynchronousIo(MainThread);
+    }
+    return TRUE;
+}
+
+// Stores all count bytes with WriteFile; a write that stores nothing is a
+// full disk.
+int WriteAll(HANDLE file, const unsigned char *bytes, int count) {
+    while (count > 0) {
+        DWORD stored = 0;
+        if (!WriteFile(file, bytes, static_cast<DWORD>(count), &stored, nullptr)) return FailureOf(GetLastError());
+        if (stored == 0) return 101;
+        bytes += stored;
+        count -= static_cast<int>(stored);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void PlatformStart() {
+    UseExtendedPrecision();
+    // A device that is not ready fails the operation instead of asking the user.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    InitializeCriticalSection(&HostLock);
+    StdOut = GetStdHandle(STD_OUTPUT_HANDLE);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &MainThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    SetConsoleCtrlHandler(OnControlEvent, TRUE);
+}
+
+PlatformHandle PlatformStandardOutput() { return HandleOf(StdOut); }
+
+void PlatformHoldInterrupt() {
+    EnterCriticalSection(&HostLock);
+    InterlockedExchange(&Held, 1);
+    LeaveCriticalSection(&HostLock);
+}
+
+void PlatformExit(int status) {
+    RemoveEveryReplacement();
+    EndProcess(status);
+}
+
+int PlatformOwnPath(char *path, int capacity) {
+    char full[1024];
+    DWORD length = GetModuleFileNameA(nullptr, full, sizeof full);
+    if (length == 0) return 0;
+    int count = length < static_cast<DWORD>(capacity) ? static_cast<int>(length) : capacity;
+    CopyMemory(path, full, count);
+    return count;
+}
+
+int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return OpenFailureOf(GetLastError(), false);
+    if (int refused = Refusal(attributes, mode)) return refused;
+    DWORD access = mode == OpenExistingForUpdate ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    HANDLE file = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return OpenFailureOf(GetLastError(), false);
+    if (int refused = RefusalOfOpened(file, mode)) {
+        CloseHandle(file);
+        return refused;
+    }
+    *handle = HandleOf(file);
+    return 0;
+}
+
+int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got) {
+    DWORD count = 0;
+    if (ReadFile(FileOf(handle), buffer, static_cast<DWORD>(capacity), &count, nullptr)) {
+        *got = static_cast<int>(count);
+        return 0;
+    }
+    *got = 0;
+    DWORD error = GetLastError();
+    return error == ERROR_HANDLE_EOF ? 0 : FailureOf(error);
+}
+
+int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) {
+    HANDLE file = FileOf(handle);
+    if (file != StdOut) return WriteAll(file, bytes, count);
+    EnterCriticalSection(&HostLock);
+    InterlockedExchange(&ConsoleWriteUnderWay, 1);
+    int failure = WriteAll(file, bytes, count);
+    InterlockedExchange(&ConsoleWriteUnderWay, 0);
+    LeaveCriticalSection(&HostLock);
+    return failure;
+}
+
+int PlatformClose(PlatformHandle handle) {
+    if (CloseHandle(FileOf(handle))) return 0;
+    return FailureOf(GetLastError());
+}
+
+// ---- Replacing a file in one step --------------------------------------------
+
+namespace {
+
+// What may not be replaced: a directory, a link or other reparse point, a
+// file with the read-only attribute, anything but a disk file, and a file
+// this user may not write. Keeps the old file's attributes in *kept.
+int ReplacementRefusal(const char *name, DWORD *kept) {
+    *kept = 0;
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? 0 : OpenFailureOf(error, true);
+    }
+    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    if (attributes & refused) return 5;
+    HANDLE old = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (old == INVALID_HANDLE_VALUE) return OpenFailureOf(GetLastError(), true);
+    int failure = GetFileType(old) == FILE_TYPE_DISK ? 0 : 5;
+    CloseHandle(old);
+    *kept = attributes & KeptAttributeMask;
+    return failure;
+}
+
+// Creates name's temporary file exclusively (CREATE_NEW never opens an
+// existing name, a link included): the name, a dot, the process number, a
+// dash, a counter and ".tmp", a form that no file of a task has.
+int CreateTemporary(Replacement &replacement, const char *name) {
+    for (DWORD attempt = 0; attempt < 100; ++attempt) {
+        char *temporary = replacement.TemporaryName;
+        if (!CopyName(temporary, MAX_PATH, name) || !AppendText(temporary, MAX_PATH, ".") ||
+            !AppendNumber(temporary, MAX_PATH, GetCurrentProcessId()) || !AppendText(temporary, MAX_PATH, "-") ||
+            !AppendNumber(temporary, MAX_PATH, attempt) || !AppendText(temporary, MAX_PATH, ".tmp"))
+            return 5;
+        HANDLE file = CreateFileA(replacement.TemporaryName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            replacement.File = file;
+            InterlockedExchange(&replacement.Live, 1);
+            return 0;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return OpenFailureOf(error, true);
+    }
+    return 5;
+}
+
+Replacement *FreeReplacement() {
+    for (Replacement &replacement : Replacements)
+        if (!replacement.Live) return &replacement;
+    return nullptr;
+}
+
+Replacement *ReplacementOf(PlatformHandle handle) {
+    for (Replacement &replacement : Replacements)
+        if (replacement.Live && replacement.File == FileOf(handle)) return &replacement;
+    return nullptr;
+}
+
+int CreateReplacement(const char *name, PlatformHandle *handle) {
+    DWORD kept = 0;
+    if (int refused = ReplacementRefusal(name, &kept)) return refused;
+    Replacement *replacement = FreeReplacement();
+    if (replacement == nullptr) return 4;
+    if (!CopyName(replacement->FinalName, MAX_PATH, name)) return 5;
+    replacement->KeptAttributes = kept;
+    if (int failure = CreateTemporary(*replacement, name)) return failure;
+    *handle = HandleOf(replacement->File);
+    return 0;
+}
+
+// Closes the temporary file and moves it over the name, passing on the old
+// file's attributes. Any failure removes the temporary file.
+int MoveIntoPlace(Replacement &replacement) {
+    int failure = 0;
+    if (!CloseHandle(replacement.File)) failure = FailureOf(GetLastError());
+    if (failure == 0 && replacement.KeptAttributes != 0 &&
+        !SetFileAttributesA(replacement.TemporaryName, replacement.KeptAttributes))
+        failure = FailureOf(GetLastError());
+    if (failure == 0 && !MoveFileExA(replacement.TemporaryName, replacement.FinalName,
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = FailureOf(GetLastError());
+    if (failure != 0) RemoveReplacement(replacement);
+    InterlockedExchange(&replacement.Live, 0);
+    return failure;
+}
+
+}  // namespace
+
+int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
+    EnterCriticalSection(&HostLock);
+    int failure = CreateReplacement(name, handle);
+    LeaveCriticalSection(&HostLock);
+    return failure;
+}
+
+int PlatformCommitReplacement(PlatformHandle handle) {
+    Replacement *replacement = ReplacementOf(handle);
+    if (replacement == nullptr) return PlatformOtherFailure;
+    int failure = FlushFileBuffers(replacement->File) ? 0 : FailureOf(GetLastError());
+    EnterCriticalSection(&HostLock);
+    if (failure == 0) {
+        failure = MoveIntoPlace(*replacement);
+    } else {
+        CloseHandle(replacement->File);
+        RemoveReplacement(*replacement);
+    }
+    LeaveCriticalSection(&HostLock);
+    return failure;
+}
+
+void PlatformDiscardReplacement(PlatformHandle handle) {
+    EnterCriticalSection(&HostLock);
+    Replacement *replacement = ReplacementOf(handle);
+    CloseHandle(FileOf(handle));
+    if (replacement != nullptr) RemoveReplacement(*replacement);
+    LeaveCriticalSection(&HostLock);
+}
