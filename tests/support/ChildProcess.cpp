@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/Launcher.h"
 
 #include <cerrno>
 #include <chrono>
@@ -27,7 +28,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecChild(const SpawnOptions &options, int stdOutFd, const char *program, char *const argv[]) {
+[[noreturn]] void ExecChild(const SpawnOptions &options, int stdOutFd, Launch &launch) {
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
     sigset_t mask;
     sigemptyset(&mask);
@@ -45,8 +46,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
         _exit(123);
     if (options.NonBlockingStdOut && fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK) != 0) _exit(124);
     if (chdir(options.Directory.c_str()) != 0) _exit(120);
-    char *envp[] = {nullptr};
-    execve(program, argv, envp);
+    execve(launch.Program(), launch.Argv(), launch.Envp());
     _exit(121);
 }
 
@@ -128,11 +128,10 @@ Child Spawn(const SpawnOptions &options) {
         }
     }
     size_t filler = options.FillPipe && options.Output == StdOutTo::Pipe ? FillPipe(childOut) : 0;
-    std::string argv0 = options.Argv0.empty() ? options.Program : options.Argv0;
-    char *argv[] = {argv0.data(), nullptr};
+    Launch launch(options.Program, options.Argv0.empty() ? options.Program : options.Argv0);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) ExecChild(options, childOut, options.Program.c_str(), argv);
+    if (pid == 0) ExecChild(options, childOut, launch);
     if (childOut >= 0) close(childOut);
     Child child;
     child.Pid = pid;

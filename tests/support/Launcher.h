@@ -1,0 +1,43 @@
+// Which build of the checker the end-to-end tests run, and how a run of it
+// is started. The one place that knows.
+//
+// By default the program under test is this build's own (POSIX) checker,
+// started directly with an empty environment. With CHECKER_HOST=windows in
+// the environment, it is the Windows program of the cross build that this
+// build was configured with (CHECKER_WINDOWS_BUILD): each sandbox gets a
+// copy of its checker.exe, and every run starts wine with the program's path
+// as its only argument, in the same current directory, with this build's
+// Wine session (WINEPREFIX, WINEDEBUG=-all) as the whole environment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Host { Posix, Windows };
+
+// The host whose program runs.
+Host HostUnderTest();
+
+// The file copied into sandboxes as the checker.
+std::string ProgramUnderTest();
+
+// A start, ready for execve: build it before fork, use it in the child.
+class Launch {
+public:
+    // Starts the program at path, as argv0 on POSIX (on Windows the system
+    // gives the program its own path).
+    Launch(const std::string &path, const std::string &argv0);
+    Launch(const Launch &) = delete;
+    Launch &operator=(const Launch &) = delete;
+
+    const char *Program() const { return program_.c_str(); }
+    char *const *Argv() { return argv_.data(); }
+    char *const *Envp() { return envp_.data(); }
+
+private:
+    std::string program_;
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
+    std::vector<char *> argv_;
+    std::vector<char *> envp_;
+};
