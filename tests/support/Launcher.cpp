@@ -6,10 +6,10 @@
 
 namespace {
 
-// WINDOWS_CHECKER, WINE_PROGRAM and WINE_PREFIX come from the build: empty
+// WINDOWS_BUILD, WINE_PROGRAM and WINE_PREFIX come from the build: empty
 // unless it was configured with a Windows cross build.
 void NeedWindowsBuild() {
-    if (std::string_view(WINDOWS_CHECKER).empty())
+    if (std::string_view(WINDOWS_BUILD).empty())
         throw std::runtime_error("CHECKER_HOST=windows, but this build was configured without CHECKER_WINDOWS_BUILD");
 }
 
@@ -22,8 +22,12 @@ Host HostUnderTest() {
 
 std::string ProgramUnderTest() {
     if (HostUnderTest() == Host::Posix) return CHECKER_BINARY;
+    return WindowsBuildFile("checker.exe");
+}
+
+std::string WindowsBuildFile(const std::string &name) {
     NeedWindowsBuild();
-    return WINDOWS_CHECKER;
+    return std::string(WINDOWS_BUILD) + "/" + name;
 }
 
 Launch::Launch(const std::string &path, const std::string &argv0) {

@@ -21,6 +21,9 @@ Host HostUnderTest();
 // The file copied into sandboxes as the checker.
 std::string ProgramUnderTest();
 
+// A file of the Windows cross build, such as "precision_probe.exe".
+std::string WindowsBuildFile(const std::string &name);
+
 // A start, ready for execve: build it before fork, use it in the child.
 class Launch {
 public:
@@ -41,3 +44,21 @@ private:
     std::vector<char *> argv_;
     std::vector<char *> envp_;
 };
+
+// The hosts a row of a table runs on. A row that only one host can make
+// (a symbolic link, a FIFO, two names that differ only in letter case, a
+// path as only Windows gives it) says which and why; every other row runs on
+// both and expects the same console bytes, exit status and grade file.
+struct RowHosts {
+    bool Posix = true;
+    bool Windows = true;
+    const char *Why = "";
+};
+
+inline RowHosts PosixOnly(const char *why) { return {true, false, why}; }
+inline RowHosts WindowsOnly(const char *why) { return {false, true, why}; }
+inline bool RunsHere(const RowHosts &hosts) { return HostUnderTest() == Host::Posix ? hosts.Posix : hosts.Windows; }
+
+// In a test body: skips a row that the host under test cannot make.
+#define SKIP_UNLESS_RUNS_HERE(hosts) \
+    if (!RunsHere(hosts)) GTEST_SKIP() << "runs on one host only: " << (hosts).Why
