@@ -8,26 +8,32 @@
 //
 // The user's interrupt (Ctrl-C, Ctrl-Break) arrives as a console control
 // event, and its handler runs on a thread of its own while the main thread
-// goes on. The two meet at one critical section, HostLock:
-// - the main thread holds it while it stores bytes on standard output (the
-//   whole WriteFile loop of one hand-over) and while it changes the table of
-//   replacements under way;
-// - the handler enters it, waiting at most InterruptWait for the main thread
-//   to leave it. Once inside, no console write is under way and none can
-//   start, and the table stands still: the handler removes every replacement
-//   and ends the process with 255, never writing anything itself, so each
-//   byte of standard output is stored once or not at all. When the wait runs
-//   out, the main thread is stuck in a WriteFile on an output that does not
-//   drain (nothing else holds the lock for long); the table is not being
-//   changed then, so the handler removes the replacements and ends the
-//   process all the same, and the bytes of that write are the only loss.
-// - PlatformHoldInterrupt sets Held inside the lock, so the handler, which
-//   reads Held inside the lock, sees either a run that is not ending (and
-//   ends it with 255 before the main thread can hold) or a held one. A held
-//   handler ends nothing: it waits the same bounded time for a console write
-//   under way, cancels the main thread's WriteFile if it still has not
-//   returned (CancelSynchronousIo), and returns TRUE, so that the main thread
-//   ends the run with its own status.
+// goes on. Three things keep the two apart:
+// - RunState, changed only by compare-and-exchange, decides once who ends the
+//   run: the handler moves it from Running to Interrupted (it then ends the
+//   process with 255), the main thread from Running to Held
+//   (PlatformHoldInterrupt, and the grade file's rename, which is the run's
+//   result). Whichever comes second gives way: a held run ignores the
+//   interrupt; a main thread that finds the run interrupted, at its hold or
+//   at its next console write, stops there and waits to be ended. So the
+//   handler never removes the grade's temporary file, nor ends the run with
+//   255, once the rename is under way, and no console line starts after the
+//   interrupt.
+// - HostLock, a critical section, is held by the main thread while it stores
+//   a console line (the whole WriteFile loop of one hand-over) and while it
+//   changes the table of replacements. The interrupted handler enters it,
+//   waiting at most InterruptWait: once inside, no console write is under way
+//   and the table stands still; it removes every replacement and ends the
+//   process, writing nothing itself, so each byte of standard output is
+//   stored once or not at all. When the wait runs out, the main thread is
+//   stuck in a WriteFile on an output that does not drain (nothing else
+//   holds the lock for long), the table is not being changed, and the
+//   handler removes the replacements and ends the process all the same: the
+//   bytes of that write are the only loss.
+// - A held run's handler ends nothing: it waits the same bounded time for a
+//   console write under way, cancels the main thread's WriteFile if it still
+//   has not returned (CancelSynchronousIo), and returns TRUE, so that the
+//   main thread ends the run with its own status.
 // Ctrl-C that the program's parent told it to ignore is never delivered to
 // the handler (the system keeps that flag for the process); Ctrl-Break is.
 #include "platform/Platform.h"
@@ -50,7 +56,6 @@ struct Replacement {
     HANDLE File;
     char TemporaryName[MAX_PATH];
     char FinalName[MAX_PATH];
-    DWORD KeptAttributes;  // of the old file, to give the new one
 };
 
 constexpr int ReplacementLimit = 4;
@@ -59,13 +64,10 @@ Replacement Replacements[ReplacementLimit];
 CRITICAL_SECTION HostLock;
 HANDLE StdOut = INVALID_HANDLE_VALUE;
 HANDLE MainThread = nullptr;
-volatile LONG Held = 0;
 volatile LONG ConsoleWriteUnderWay = 0;
 
-// Attributes an old grade file passes on to its replacement; read-only never
-// gets here (such a file is refused), and the others describe the volume.
-constexpr DWORD KeptAttributeMask =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+enum : LONG { Running, Interrupted, Held };
+volatile LONG RunState = Running;
 
 PlatformHandle HandleOf(HANDLE file) { return PlatformHandle{reinterpret_cast<intptr_t>(file)}; }
 HANDLE FileOf(PlatformHandle handle) { return reinterpret_cast<HANDLE>(handle.Value); }
@@ -171,18 +173,31 @@ bool EnterHostLockSoon() {
     return TryEnterCriticalSection(&HostLock) != FALSE;
 }
 
+// The main thread that finds the run interrupted stops here; the handler is
+// ending the process.
+[[noreturn]] void WaitToBeEnded() {
+    for (;;) Sleep(INFINITE);
+}
+
+// The main thread's claim on the run's end: from here on the interrupt
+// changes nothing, unless it came first.
+void HoldOrGiveWay() {
+    if (InterlockedCompareExchange(&RunState, Held, Running) == Interrupted) WaitToBeEnded();
+}
+
 BOOL WINAPI OnControlEvent(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    LONG before = InterlockedCompareExchange(&RunState, Interrupted, Running);
+    if (before == Interrupted) return TRUE;  // a second one: the first ends the run
     bool entered = EnterHostLockSoon();
-    if (InterlockedCompareExchange(&Held, 0, 0) == 0) {
+    if (before == Running) {
         RemoveEveryReplacement();
         EndProcess(255);
     }
-    if (entered) {
+    if (entered)
         LeaveCriticalSection(&HostLock);
-    } else if (InterlockedCompareExchange(&ConsoleWriteUnderWay, 0, 0) != 0) {
+    else if (InterlockedCompareExchange(&ConsoleWriteUnderWay, 0, 0) != 0)
         CancelSynchronousIo(MainThread);
-    }
     return TRUE;
 }
 
@@ -214,13 +229,10 @@ void PlatformStart() {
 
 PlatformHandle PlatformStandardOutput() { return HandleOf(StdOut); }
 
-void PlatformHoldInterrupt() {
-    EnterCriticalSection(&HostLock);
-    InterlockedExchange(&Held, 1);
-    LeaveCriticalSection(&HostLock);
-}
+void PlatformHoldInterrupt() { HoldOrGiveWay(); }
 
 void PlatformExit(int status) {
+    HoldOrGiveWay();
     RemoveEveryReplacement();
     EndProcess(status);
 }
@@ -265,6 +277,10 @@ int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) 
     HANDLE file = FileOf(handle);
     if (file != StdOut) return WriteAll(file, bytes, count);
     EnterCriticalSection(&HostLock);
+    if (InterlockedCompareExchange(&RunState, 0, 0) == Interrupted) {
+        LeaveCriticalSection(&HostLock);
+        WaitToBeEnded();
+    }
     InterlockedExchange(&ConsoleWriteUnderWay, 1);
     int failure = WriteAll(file, bytes, count);
     InterlockedExchange(&ConsoleWriteUnderWay, 0);
@@ -281,24 +297,24 @@ int PlatformClose(PlatformHandle handle) {
 
 namespace {
 
-// What may not be replaced: a directory, a link or other reparse point, a
-// file with the read-only attribute, anything but a disk file, and a file
-// this user may not write. Keeps the old file's attributes in *kept.
-int ReplacementRefusal(const char *name, DWORD *kept) {
-    *kept = 0;
+// What may not be replaced, in this order: a missing directory (3); a link
+// or any other reparse point, dangling or not (5: the attributes are the
+// name's own, not its target's); a directory, or anything but a disk file
+// (5); a file with the read-only attribute, or one this user may not write
+// (5). A name that does not exist is no refusal.
+int ReplacementRefusal(const char *name) {
     DWORD attributes = GetFileAttributesA(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : OpenFailureOf(error, true);
     }
-    const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-    if (attributes & refused) return 5;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return 5;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return 5;
     HANDLE old = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (old == INVALID_HANDLE_VALUE) return OpenFailureOf(GetLastError(), true);
     int failure = GetFileType(old) == FILE_TYPE_DISK ? 0 : 5;
     CloseHandle(old);
-    *kept = attributes & KeptAttributeMask;
     return failure;
 }
 
@@ -338,31 +354,13 @@ Replacement *ReplacementOf(PlatformHandle handle) {
 }
 
 int CreateReplacement(const char *name, PlatformHandle *handle) {
-    DWORD kept = 0;
-    if (int refused = ReplacementRefusal(name, &kept)) return refused;
+    if (int refused = ReplacementRefusal(name)) return refused;
     Replacement *replacement = FreeReplacement();
     if (replacement == nullptr) return 4;
     if (!CopyName(replacement->FinalName, MAX_PATH, name)) return 5;
-    replacement->KeptAttributes = kept;
     if (int failure = CreateTemporary(*replacement, name)) return failure;
     *handle = HandleOf(replacement->File);
     return 0;
-}
-
-// Closes the temporary file and moves it over the name, passing on the old
-// file's attributes. Any failure removes the temporary file.
-int MoveIntoPlace(Replacement &replacement) {
-    int failure = 0;
-    if (!CloseHandle(replacement.File)) failure = FailureOf(GetLastError());
-    if (failure == 0 && replacement.KeptAttributes != 0 &&
-        !SetFileAttributesA(replacement.TemporaryName, replacement.KeptAttributes))
-        failure = FailureOf(GetLastError());
-    if (failure == 0 && !MoveFileExA(replacement.TemporaryName, replacement.FinalName,
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failure = FailureOf(GetLastError());
-    if (failure != 0) RemoveReplacement(replacement);
-    InterlockedExchange(&replacement.Live, 0);
-    return failure;
 }
 
 }  // namespace
@@ -374,17 +372,24 @@ int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
     return failure;
 }
 
+// The rename is the run's result: it is held first, so that a run whose
+// grade took the name ends with its own status, never with 255.
 int PlatformCommitReplacement(PlatformHandle handle) {
     Replacement *replacement = ReplacementOf(handle);
     if (replacement == nullptr) return PlatformOtherFailure;
     int failure = FlushFileBuffers(replacement->File) ? 0 : FailureOf(GetLastError());
-    EnterCriticalSection(&HostLock);
+    if (!CloseHandle(replacement->File) && failure == 0) failure = FailureOf(GetLastError());
     if (failure == 0) {
-        failure = MoveIntoPlace(*replacement);
-    } else {
-        CloseHandle(replacement->File);
-        RemoveReplacement(*replacement);
+        HoldOrGiveWay();
+        if (!MoveFileExA(replacement->TemporaryName, replacement->FinalName,
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            failure = FailureOf(GetLastError());
     }
+    EnterCriticalSection(&HostLock);
+    if (failure != 0)
+        RemoveReplacement(*replacement);
+    else
+        InterlockedExchange(&replacement->Live, 0);
     LeaveCriticalSection(&HostLock);
     return failure;
 }

@@ -1,15 +1,18 @@
 // What only the Windows program shows, under Wine: its own path as the
 // system gives it (a drive, backslashes, the name as the file has it), test
 // material in upper case found by the system's own matching, the 79-byte cut
-// of a name with the extra backslash, and its start-up's real precision.
-// Each row here is skipped on POSIX.
+// of a name with the extra backslash, the interrupt arriving on a thread of
+// its own, and its start-up's real precision. Each test here is skipped on
+// POSIX.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
@@ -108,6 +111,47 @@ TEST(WindowsHostNames, ExtraBackslashAfterTheTestDirectory) {
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.StdOut, "");
     EXPECT_EQ(box.ReadWorkFile("ABCDEFG.grd"), CrLf({"  1", " 1.1 HELYES", "18 "}));
+}
+
+// Ctrl-C reaches a Windows program as a thread that the system starts in it
+// (Wine: on SIGINT), some time after the key: lines the run writes meanwhile
+// come before the interrupt. Here the first of three console lines waits on a
+// full pipe when SIGINT is sent, and the pipe is then drained. Whatever the
+// moment the handler runs, each line arrives once and whole, the line under
+// way included, and the status matches the grade file: 255 and none, or,
+// when the handler came only after the grade file took its name, 0 and the
+// whole grade after all three lines.
+TEST(WindowsHostInterrupt, LinesArriveWholeAndOnceAndTheStatusMatchesTheGrade) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("the interrupt delivered on a thread of its own"));
+    const std::string line = "Gradkit error: Time file not found\r\n";
+    Sandbox box;
+    box.PutWorkFile("ABC.exe", "");
+    box.PutTestFile("verseny.dat", CrLf({"1", "ABC", "1", "3", "1", "1 1 1"}));
+    SpawnOptions options = CheckerIn(box);
+    options.FillPipe = true;
+    Child child = Spawn(options);
+    ASSERT_GT(child.Filler, 0u);
+    ASSERT_TRUE(WaitUntilAsleep(child, 20)) << "the checker never waited for its output";
+    kill(child.Pid, SIGINT);
+    ChildEnd end = WaitFor(child, 20);
+
+    ASSERT_FALSE(end.TimedOut) << "the checker did not end";
+    EXPECT_FALSE(end.Run.Signalled);
+    ASSERT_GE(end.Run.StdOut.size(), child.Filler);
+    EXPECT_EQ(end.Run.StdOut.substr(0, child.Filler), std::string(child.Filler, 'f'));
+    std::string printed = end.Run.StdOut.substr(child.Filler);
+    if (end.Run.ExitStatus == 255) {
+        EXPECT_TRUE(printed == line || printed == line + line || printed == line + line + line)
+            << ::testing::PrintToString(printed);
+        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    } else {
+        EXPECT_EQ(end.Run.ExitStatus, 0);
+        EXPECT_EQ(printed, line + line + line);
+        EXPECT_EQ(box.ReadWorkFile("ABC.grd"),
+                  CrLf({"  0  0  0", " 1.1 TEST ERROR: Time file not found", " 2.1 TEST ERROR: Time file not found",
+                        " 3.1 TEST ERROR: Time file not found", "-1 -1 -1 "}));
+    }
+    std::cout << "[ status   ] " << end.Run.ExitStatus << " after " << printed.size() / line.size() << " lines\n";
 }
 
 // The probe sets 53-bit precision itself first, so that it shows the start-up

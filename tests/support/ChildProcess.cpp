@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <fcntl.h>
@@ -89,7 +90,32 @@ char ProcessState(pid_t pid) {
 
 }  // namespace
 
+// True when a thread of pid is blocked in a write to a pipe, the kernel's own
+// word for it (the Windows program under Wine writes with write(2) too, but
+// sleeps in many other places, so its state alone tells nothing).
+bool WritingToAPipe(pid_t pid) {
+    std::error_code missing;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto &task : std::filesystem::directory_iterator(tasks, missing)) {
+        std::ifstream in(task.path() / "wchan");
+        std::string wchan;
+        std::getline(in, wchan);
+        if (wchan.find("pipe_write") != std::string::npos) return true;
+    }
+    return false;
+}
+
 bool WaitUntilAsleep(const Child &child, double seconds) {
+    if (HostUnderTest() == Host::Windows) {
+        auto deadline = DeadlineIn(seconds);
+        while (Clock::now() < deadline) {
+            char state = ProcessState(child.Pid);
+            if (state == 'Z' || state == 0) return false;
+            if (WritingToAPipe(child.Pid)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     auto deadline = DeadlineIn(seconds);
     bool asleepBefore = false;
     while (Clock::now() < deadline) {
