@@ -299,9 +299,13 @@ namespace {
 
 // What may not be replaced, in this order: a missing directory (3); a link
 // or any other reparse point, dangling or not (5: the attributes are the
-// name's own, not its target's); a directory, or anything but a disk file
-// (5); a file with the read-only attribute, or one this user may not write
-// (5). A name that does not exist is no refusal.
+// name's own, not its target's); a directory or a device (5); a file with
+// the read-only attribute (5). A name that does not exist is no refusal. The
+// old file is never opened: a file that is open cannot be renamed over (on
+// Windows unless it was opened sharing deletion, under Wine never), so a
+// look of our own would fail another checker's rename of the same name. A
+// file this user may not replace for other reasons (its access list) fails
+// at the rename, with 5, and the temporary file goes.
 int ReplacementRefusal(const char *name) {
     DWORD attributes = GetFileAttributesA(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -309,13 +313,8 @@ int ReplacementRefusal(const char *name) {
         return error == ERROR_FILE_NOT_FOUND ? 0 : OpenFailureOf(error, true);
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return 5;
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return 5;
-    HANDLE old = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (old == INVALID_HANDLE_VALUE) return OpenFailureOf(GetLastError(), true);
-    int failure = GetFileType(old) == FILE_TYPE_DISK ? 0 : 5;
-    CloseHandle(old);
-    return failure;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)) return 5;
+    return 0;
 }
 
 // Creates name's temporary file exclusively (CREATE_NEW never opens an
@@ -353,6 +352,26 @@ Replacement *ReplacementOf(PlatformHandle handle) {
     return nullptr;
 }
 
+// Renames the temporary file over the name. A file that is open cannot be
+// replaced: while somebody has the old grade file open without sharing
+// deletion (a results program reading it, a virus scanner, another
+// checker's MoveFileExA, which under Wine opens the name exclusively), the
+// rename is refused with 5 or 32. That lasts moments, so the rename is tried
+// again for at most RenameWait before its failure counts.
+constexpr DWORD RenameWait = 500;  // milliseconds
+
+int MoveOverName(const Replacement &replacement) {
+    for (DWORD waited = 0;; waited += 10) {
+        if (MoveFileExA(replacement.TemporaryName, replacement.FinalName,
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || waited >= RenameWait)
+            return FailureOf(error);
+        Sleep(10);
+    }
+}
+
 int CreateReplacement(const char *name, PlatformHandle *handle) {
     if (int refused = ReplacementRefusal(name)) return refused;
     Replacement *replacement = FreeReplacement();
@@ -381,9 +400,7 @@ int PlatformCommitReplacement(PlatformHandle handle) {
     if (!CloseHandle(replacement->File) && failure == 0) failure = FailureOf(GetLastError());
     if (failure == 0) {
         HoldOrGiveWay();
-        if (!MoveFileExA(replacement->TemporaryName, replacement->FinalName,
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            failure = FailureOf(GetLastError());
+        failure = MoveOverName(*replacement);
     }
     EnterCriticalSection(&HostLock);
     if (failure != 0)
