@@ -24,6 +24,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -321,7 +322,9 @@ std::string TwentyTestsGrade() {
 // SIGINT at delays spread over a whole run and a little beyond. Each run
 // ends with 0 and the whole new grade file, or with 255 and the old one byte
 // for byte (or, sent before the checker took the interrupt over, by the
-// signal itself with the old file), and never leaves a temporary file.
+// signal itself with the old file; the Windows program under Wine then ends
+// with 0, printing nothing, with the old file), and never leaves a temporary
+// file.
 TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
     Sandbox box;
     PlaceTwentyTests(box);
@@ -357,6 +360,11 @@ TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
         if (end.Run.Signalled) {
             EXPECT_EQ(end.Signal, SIGINT) << "run " << i;
             EXPECT_EQ(left, before) << "run " << i << " ended by the signal";
+            ++ended[2];
+        } else if (HostUnderTest() == Host::Windows && end.Run.ExitStatus == 0 && left == before) {
+            // Wine's own handler, before the checker's is installed, ends the
+            // process with 0: the run had not begun, and the old file stays.
+            EXPECT_EQ(end.Run.StdOut, "") << "run " << i;
             ++ended[2];
         } else if (end.Run.ExitStatus == 255) {
             EXPECT_EQ(end.Run.StdOut, "") << "run " << i;
