@@ -121,6 +121,7 @@ ChildEnd RunToEnd(const SpawnOptions &options, double seconds = 20) {
 class GradeSizeLimit : public ::testing::TestWithParam<long> {};
 
 TEST_P(GradeSizeLimit, OldGradeSurvivesAndNothingIsLeftBehind) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a file-size limit (RLIMIT_FSIZE)"));
     Sandbox box;
     PlaceThreeTests(box);
     PutOldGrade(box);
@@ -201,6 +202,8 @@ class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 // without room for even an empty file stops it at the creation, with 5. The
 // old grade file stays either way, and no temporary file is left.
 TEST_P(FullDisk, StopsTheRunAndKeepsTheOldGrade) {
+    // Wine's server, outside the test's mount namespace, creates the files.
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a file system mounted in a namespace of the test's own"));
     const FullDiskCase &c = GetParam();
     Sandbox box;
     SmallFileSystem small(box.WorkDir(), "size=256k,nr_inodes=64,mode=0755");
@@ -444,6 +447,7 @@ class GradeMode : public ::testing::TestWithParam<ModeCase> {};
 // The new grade file keeps the old one's permission bits, whatever the umask
 // would give a new file; without an old file it gets what creating gives.
 TEST_P(GradeMode, KeepsTheOldBitsOrTakesTheUmask) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("POSIX permission bits and the umask"));
     const ModeCase &c = GetParam();
     Sandbox box;
     PlaceThreeTests(box);
@@ -478,6 +482,7 @@ enum class Standing { ReadOnly, ReadOnlyForOwner, Directory, Fifo, LinkToFile, D
 struct RefusalCase {
     const char *Name;
     Standing What;
+    RowHosts Hosts = {};
 };
 
 void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.Name; }
@@ -488,6 +493,7 @@ class GradeRefusal : public ::testing::TestWithParam<RefusalCase> {};
 // before anything is created, and stays as it was, as does a link's target.
 TEST_P(GradeRefusal, StopsWith5AndTouchesNothing) {
     const RefusalCase &c = GetParam();
+    SKIP_UNLESS_RUNS_HERE(c.Hosts);
     Sandbox box;
     PlaceThreeTests(box);
     const std::string path = GradePath(box);
@@ -517,10 +523,10 @@ const RefusalCase RefusalCases[] = {
     {"ReadOnly", Standing::ReadOnly},
     {"ReadOnlyForOwner", Standing::ReadOnlyForOwner},
     {"Directory", Standing::Directory},
-    {"Fifo", Standing::Fifo},
-    {"LinkToFile", Standing::LinkToFile},
-    {"DanglingLink", Standing::DanglingLink},
-    {"LinkToDirectory", Standing::LinkToDirectory},
+    {"Fifo", Standing::Fifo, PosixOnly("a FIFO")},
+    {"LinkToFile", Standing::LinkToFile, PosixOnly("a symbolic link (Wine shows it as a plain file)")},
+    {"DanglingLink", Standing::DanglingLink, PosixOnly("a symbolic link (Wine shows it as a plain file)")},
+    {"LinkToDirectory", Standing::LinkToDirectory, PosixOnly("a symbolic link (Wine shows it as a plain file)")},
 };
 
 INSTANTIATE_TEST_SUITE_P(GradeReplacement, GradeRefusal, ::testing::ValuesIn(RefusalCases),
