@@ -88,8 +88,6 @@ char ProcessState(pid_t pid) {
     return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
 }
 
-}  // namespace
-
 // True when a thread of pid is blocked in a write to a pipe, the kernel's own
 // word for it (the Windows program under Wine writes with write(2) too, but
 // sleeps in many other places, so its state alone tells nothing).
@@ -104,6 +102,8 @@ bool WritingToAPipe(pid_t pid) {
     }
     return false;
 }
+
+}  // namespace
 
 bool WaitUntilAsleep(const Child &child, double seconds) {
     if (HostUnderTest() == Host::Windows) {
