@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever of the build and test tools is missing.
-# Usage: scripts/ensure-tools.sh [fuzz|bench]
-#   ("fuzz" adds clang and its runtime, "bench" the time program)
+# Usage: scripts/ensure-tools.sh [fuzz|bench|windows]
+#   fuzz:    adds clang and its runtime
+#   bench:   adds the time program
+#   windows: adds the MinGW-w64 cross compiler and Wine, for the Windows
+#            program and its tests
 set -euo pipefail
 
 missing=()
@@ -19,6 +22,11 @@ if [[ "${1:-}" == fuzz ]]; then
 fi
 if [[ "${1:-}" == bench ]]; then
   need time
+fi
+if [[ "${1:-}" == windows ]]; then
+  need g++-mingw-w64-x86-64-posix
+  need wine
+  need wine64
 fi
 
 if ((${#missing[@]})); then

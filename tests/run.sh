@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Builds the checker and runs every test: the normal build, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz
-# targets for FUZZ_SECONDS (default 30) each.
+# Builds the checker and runs every test: the Windows program (a MinGW-w64
+# cross build) and the normal build, whose tests run both programs (the
+# Windows one under Wine), then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzz targets for FUZZ_SECONDS
+# (default 30) each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 bash scripts/ensure-tools.sh
 
-echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKER_WERROR=ON -DCHECKER_BENCH=ON >/dev/null
+echo "== Windows cross build"
+bash scripts/ensure-tools.sh windows
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCHECKER_WERROR=ON >/dev/null
+cmake --build build-windows -j "$jobs"
+
+echo "== build and test, the Windows program under Wine too"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKER_WERROR=ON -DCHECKER_BENCH=ON \
+  -DCHECKER_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

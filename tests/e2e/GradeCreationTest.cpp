@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 #include "support/SourceNumbers.h"
 
@@ -24,6 +25,7 @@ void PutTaskWithoutTests(const Sandbox &box) {
 }  // namespace
 
 TEST(GradeCreation, AUmaskWithoutWriteBitsStillCreatesTheGradeFile) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a umask (Wine's server creates the files)"));
     Sandbox box;
     PutTaskWithoutTests(box);
     mode_t old = umask(0222);
@@ -51,6 +53,7 @@ void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.Name; }
 class GradeNameLink : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(GradeNameLink, IsRefused) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a symbolic link (Wine shows it as a plain file)"));
     const LinkCase &c = GetParam();
     Sandbox box;
     PutTaskWithoutTests(box);
@@ -75,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(GradeCreation, GradeNameLink, ::testing::ValuesIn(LinkC
 // With descriptor 1 closed the first file opened would take its place; the
 // console line must not end up in the contestant's time file.
 TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("descriptor 1 left closed"));
     Sandbox box;
     // The test input is missing: a console line follows.
     PlaceAll(box, Merged(AbcOneTest(), {{Side::Tests, "ABC.be1", "", Kind::Absent}}));

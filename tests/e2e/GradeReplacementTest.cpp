@@ -24,6 +24,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -120,6 +121,7 @@ ChildEnd RunToEnd(const SpawnOptions &options, double seconds = 20) {
 class GradeSizeLimit : public ::testing::TestWithParam<long> {};
 
 TEST_P(GradeSizeLimit, OldGradeSurvivesAndNothingIsLeftBehind) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a file-size limit (RLIMIT_FSIZE)"));
     Sandbox box;
     PlaceThreeTests(box);
     PutOldGrade(box);
@@ -200,6 +202,8 @@ class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 // without room for even an empty file stops it at the creation, with 5. The
 // old grade file stays either way, and no temporary file is left.
 TEST_P(FullDisk, StopsTheRunAndKeepsTheOldGrade) {
+    // Wine's server, outside the test's mount namespace, creates the files.
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a file system mounted in a namespace of the test's own"));
     const FullDiskCase &c = GetParam();
     Sandbox box;
     SmallFileSystem small(box.WorkDir(), "size=256k,nr_inodes=64,mode=0755");
@@ -321,7 +325,9 @@ std::string TwentyTestsGrade() {
 // SIGINT at delays spread over a whole run and a little beyond. Each run
 // ends with 0 and the whole new grade file, or with 255 and the old one byte
 // for byte (or, sent before the checker took the interrupt over, by the
-// signal itself with the old file), and never leaves a temporary file.
+// signal itself with the old file; the Windows program under Wine then ends
+// with 0, printing nothing, with the old file), and never leaves a temporary
+// file.
 TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
     Sandbox box;
     PlaceTwentyTests(box);
@@ -357,6 +363,11 @@ TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
         if (end.Run.Signalled) {
             EXPECT_EQ(end.Signal, SIGINT) << "run " << i;
             EXPECT_EQ(left, before) << "run " << i << " ended by the signal";
+            ++ended[2];
+        } else if (HostUnderTest() == Host::Windows && end.Run.ExitStatus == 0 && left == before) {
+            // Wine's own handler, before the checker's is installed, ends the
+            // process with 0: the run had not begun, and the old file stays.
+            EXPECT_EQ(end.Run.StdOut, "") << "run " << i;
             ++ended[2];
         } else if (end.Run.ExitStatus == 255) {
             EXPECT_EQ(end.Run.StdOut, "") << "run " << i;
@@ -436,6 +447,7 @@ class GradeMode : public ::testing::TestWithParam<ModeCase> {};
 // The new grade file keeps the old one's permission bits, whatever the umask
 // would give a new file; without an old file it gets what creating gives.
 TEST_P(GradeMode, KeepsTheOldBitsOrTakesTheUmask) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("POSIX permission bits and the umask"));
     const ModeCase &c = GetParam();
     Sandbox box;
     PlaceThreeTests(box);
@@ -470,6 +482,7 @@ enum class Standing { ReadOnly, ReadOnlyForOwner, Directory, Fifo, LinkToFile, D
 struct RefusalCase {
     const char *Name;
     Standing What;
+    RowHosts Hosts = {};
 };
 
 void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.Name; }
@@ -480,6 +493,7 @@ class GradeRefusal : public ::testing::TestWithParam<RefusalCase> {};
 // before anything is created, and stays as it was, as does a link's target.
 TEST_P(GradeRefusal, StopsWith5AndTouchesNothing) {
     const RefusalCase &c = GetParam();
+    SKIP_UNLESS_RUNS_HERE(c.Hosts);
     Sandbox box;
     PlaceThreeTests(box);
     const std::string path = GradePath(box);
@@ -509,10 +523,10 @@ const RefusalCase RefusalCases[] = {
     {"ReadOnly", Standing::ReadOnly},
     {"ReadOnlyForOwner", Standing::ReadOnlyForOwner},
     {"Directory", Standing::Directory},
-    {"Fifo", Standing::Fifo},
-    {"LinkToFile", Standing::LinkToFile},
-    {"DanglingLink", Standing::DanglingLink},
-    {"LinkToDirectory", Standing::LinkToDirectory},
+    {"Fifo", Standing::Fifo, PosixOnly("a FIFO")},
+    {"LinkToFile", Standing::LinkToFile, PosixOnly("a symbolic link (Wine shows it as a plain file)")},
+    {"DanglingLink", Standing::DanglingLink, PosixOnly("a symbolic link (Wine shows it as a plain file)")},
+    {"LinkToDirectory", Standing::LinkToDirectory, PosixOnly("a symbolic link (Wine shows it as a plain file)")},
 };
 
 INSTANTIATE_TEST_SUITE_P(GradeReplacement, GradeRefusal, ::testing::ValuesIn(RefusalCases),

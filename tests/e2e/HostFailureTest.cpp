@@ -15,6 +15,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -36,6 +37,7 @@ class FileSizeLimit : public ::testing::TestWithParam<long> {};
 // SIGXFSZ is at its default action in the child: only the checker's own
 // handling keeps it from killing the run.
 TEST_P(FileSizeLimit, GradeFileThatDoesNotFitStopsWith101) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a file-size limit (RLIMIT_FSIZE)"));
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     SpawnOptions options = CheckerIn(box);

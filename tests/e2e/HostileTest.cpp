@@ -14,6 +14,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 #include "support/SourceNumbers.h"
 
@@ -87,6 +88,7 @@ class NotAFile : public ::testing::TestWithParam<NotAFileCase> {};
 // Reading a FIFO without a writer, or /dev/zero, would never end: such a file
 // is not opened at all and counts as missing.
 TEST_P(NotAFile, IsTakenAsMissingWithoutWaiting) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a FIFO or a link to a device"));
     const NotAFileCase &c = GetParam();
     Sandbox box;
     PlaceAll(box, AbcOneTest());

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/ChildProcess.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -55,7 +56,13 @@ struct InterruptCase {
     int Status;
     std::string Printed;  // after the filler; for StopsWith106, "R" is the run-time error line
     bool Grade = false;
+    RowHosts Hosts = {};
 };
+
+// Windows: Ctrl-C comes as a thread that the system starts in the process a
+// moment after the key, so the lines written meanwhile come before it
+// (WindowsHostTest has the Windows form of the first row).
+const RowHosts InterruptAtOnce = PosixOnly("an interrupt that arrives at once, as a signal does");
 
 void PrintTo(const InterruptCase &c, std::ostream *os) { *os << c.Name; }
 
@@ -81,6 +88,7 @@ class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(Interrupt, OnAFullStandardOutput) {
     const InterruptCase &c = GetParam();
+    SKIP_UNLESS_RUNS_HERE(c.Hosts);
     Sandbox box;
     Place(box, c.What);
     SpawnOptions options = CheckerIn(box);
@@ -128,24 +136,27 @@ TEST_P(Interrupt, OnAFullStandardOutput) {
 const InterruptCase InterruptCases[] = {
     // The line under way is finished and arrives once; nothing after it.
     {.Name = "LineUnderWayArrivesOnceWhenDrained", .What = Run::ThreeConsoleLines, .Status = 255,
-     .Printed = NoTimeLine},
+     .Printed = NoTimeLine, .Hosts = InterruptAtOnce},
     {.Name = "LineUnderWayOnANonBlockingOutput", .What = Run::ThreeConsoleLines, .NonBlocking = true,
-     .Status = 255, .Printed = NoTimeLine},
+     .Status = 255, .Printed = NoTimeLine, .Hosts = PosixOnly("a non-blocking descriptor")},
     // An output that never drains: the line under way is the only loss.
     {.Name = "OutputThatNeverDrainsEndsWith255", .What = Run::ThreeConsoleLines, .Drain = false, .Status = 255,
      .Printed = ""},
     // At the run's end the interrupt changes neither status nor last line.
     {.Name = "RunErrorLineKeptWhenDrained", .What = Run::StopsWith106, .Status = 106, .Printed = "R"},
     {.Name = "RunErrorStatusKeptWhenNeverDrained", .What = Run::StopsWith106, .Drain = false, .Status = 106,
-     .Printed = ""},
+     .Printed = "", .Hosts = PosixOnly("cutting short a write that waits on a full pipe: Wine cannot cancel it")},
     // Ignored or blocked by the caller, the interrupt stays so.
     {.Name = "IgnoredAtStartStaysIgnored", .What = Run::ThreeConsoleLines, .Interrupt = InterruptAtStart::Ignored,
-     .Status = 0, .Printed = ThreeLines, .Grade = true},
+     .Status = 0, .Printed = ThreeLines, .Grade = true,
+     .Hosts = PosixOnly("SIGINT ignored by the caller: Wine delivers Ctrl-C all the same")},
     {.Name = "BlockedByTheCallerStaysBlocked", .What = Run::ThreeConsoleLines,
-     .Interrupt = InterruptAtStart::Blocked, .Status = 0, .Printed = ThreeLines, .Grade = true},
+     .Interrupt = InterruptAtStart::Blocked, .Status = 0, .Printed = ThreeLines, .Grade = true,
+     .Hosts = PosixOnly("a signal mask")},
     // Without an interrupt: a non-blocking output is waited for, not a failure.
     {.Name = "NonBlockingOutputIsWaitedFor", .What = Run::ThreeConsoleLines, .NonBlocking = true,
-     .SendInterrupt = false, .Status = 0, .Printed = ThreeLines, .Grade = true},
+     .SendInterrupt = false, .Status = 0, .Printed = ThreeLines, .Grade = true,
+     .Hosts = PosixOnly("a non-blocking descriptor")},
 };
 
 INSTANTIATE_TEST_SUITE_P(HostInterrupt, Interrupt, ::testing::ValuesIn(InterruptCases),

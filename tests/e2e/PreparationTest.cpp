@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 #include "support/SourceNumbers.h"
 
@@ -50,6 +51,7 @@ struct PreparationCase {
     int RunError = 0;            // the run-time error that ends the run, or 0
     int Place = -1;              // the source file its location names (support/SourceNumbers.h)
     std::optional<std::string> Grade = std::nullopt;  // none: no grade file, an old one stays
+    RowHosts Hosts = {};
 };
 
 const std::string Judged1 = CrLf({"  1", " 1.1 HELYES", "1 "});
@@ -103,7 +105,7 @@ const PreparationCase Cases[] = {
     {.Name = "TimeFileIsFifo",
      .Changes = With(OnlyTimeFileLooked, {InWork("ABC.st1", "", Kind::Fifo)}),
      .Out = TimeFileNotFound,
-     .Grade = TimeFileGrade},
+     .Grade = TimeFileGrade, .Hosts = PosixOnly("a FIFO")},
     {.Name = "TimeFileLongerThanEightBytes", .Changes = {InWork("ABC.st1", TimeFile(1) + "\xFF\xFF\xFF")}, .Grade = Judged1},
 
     // Time limit: ticks x 5 / 91 seconds against the limit.
@@ -135,7 +137,7 @@ const PreparationCase Cases[] = {
     {.Name = "OutputMissing",
      .Changes = {Gone(Side::Work, "ABC.ki1"), Gone(Side::Tests, "ABC.be1")},
      .Grade = CrLf({"  0", " 1.1 " + NoOutput, "1 "})},
-    {.Name = "OutputIsFifo", .Changes = {InWork("ABC.ki1", "", Kind::Fifo)}, .Grade = CrLf({"  0", " 1.1 " + NoOutput, "1 "})},
+    {.Name = "OutputIsFifo", .Changes = {InWork("ABC.ki1", "", Kind::Fifo)}, .Grade = CrLf({"  0", " 1.1 " + NoOutput, "1 "}), .Hosts = PosixOnly("a FIFO")},
     {.Name = "OutputIsDirectory",
      .Changes = {InWork("ABC.ki1", "", Kind::Directory)},
      .Grade = CrLf({"  0", " 1.1 " + NoOutput, "1 "})},
@@ -153,7 +155,7 @@ const PreparationCase Cases[] = {
 
     // Suffixes 1..9, then a..k; there is no 21st.
     {.Name = "TwentyTestsSuffixes", .Tests = 20, .Grade = TwentyJudged},
-    {.Name = "LetterSuffixesExactBeforeOtherCase", .Tests = 20, .Changes = UpperCaseSuffixDecoys(), .Grade = TwentyJudged},
+    {.Name = "LetterSuffixesExactBeforeOtherCase", .Tests = 20, .Changes = UpperCaseSuffixDecoys(), .Grade = TwentyJudged, .Hosts = PosixOnly("two names that differ only in letter case")},
     {.Name = "TwentyFirstTest", .Tests = 21, .Rows = 0, .RunError = 201, .Place = source_numbers::TestPreparation},
 
     // Material copied from a disk that keeps names in upper case, and a
@@ -169,11 +171,11 @@ const PreparationCase Cases[] = {
      .Grade = Judged1},
     // The exact name comes first; without it, the lowest of the names that
     // match ignoring case.
-    {.Name = "ExactNameBeforeOtherCase", .Changes = {InTests("ABC.KI1", CrLf({"4"}))}, .Grade = Judged1},
+    {.Name = "ExactNameBeforeOtherCase", .Changes = {InTests("ABC.KI1", CrLf({"4"}))}, .Grade = Judged1, .Hosts = PosixOnly("two names that differ only in letter case")},
     {.Name = "LowestOfOtherCases",
      .Changes = {Gone(Side::Tests, "ABC.ki1"), InTests("abc.ki1", CrLf({"4"})), InTests("ABC.KI1", CrLf({"1 2 3"})),
                  InTests("Abc.ki1", CrLf({"4"}))},
-     .Grade = Judged1},
+     .Grade = Judged1, .Hosts = PosixOnly("two names that differ only in letter case")},
 };
 
 void PrintTo(const PreparationCase &c, std::ostream *os) { *os << c.Name; }
@@ -182,6 +184,7 @@ class Preparation : public ::testing::TestWithParam<PreparationCase> {};
 
 TEST_P(Preparation, OutputExitStatusAndGradeFile) {
     const PreparationCase &c = GetParam();
+    SKIP_UNLESS_RUNS_HERE(c.Hosts);
     std::string contest = CrLf({"1", "ABC", c.Limit, std::to_string(c.Tests), std::to_string(c.Rows)});
     for (int row = 1; row <= c.Rows; ++row) contest += Repeated("0 ", c.Tests) + "\r\n";
     std::vector<Entry> files = {InTests(c.ContestName, contest), InWork("ABC.exe", "")};
@@ -210,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Preparation, ::testing::ValuesIn(Cases),
 // its suffix, so ABCDEFG.be and ABCDEFG.ki are the files opened, not
 // ABCDEFG.be1 and ABCDEFG.ki1 (which would fail the contestant's answer).
 TEST(PreparationNames, ExtraSeparatorAfterTestDirectory) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a relative program path (WindowsHostNames has the Windows form)"));
     Sandbox box("ABCDEFG.exe");
     const std::string nested = std::string(58, 'd');
     const std::string testDir = "../tests/" + nested + "/";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 #include "support/SourceNumbers.h"
 
@@ -93,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunErrorPlace, ::testing::ValuesIn(Cases),
 // extra separator. The probe then meets the running program itself, which
 // this host does not let anybody open for writing.
 TEST(RunErrorPlace, BareNameStartLooksInTheCurrentDirectory) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a start by a bare name (Windows gives the program its full path)"));
     Sandbox box;
     box.PutWorkFile("verseny.dat", CrLf({"1", "ABC", "1", "1", "1", "1"}));
     WriteBytes(box.WorkDir() + "/ABC.exe", ReadBytes(CheckerBinary()));

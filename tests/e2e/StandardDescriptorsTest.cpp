@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -55,6 +56,7 @@ void PrintTo(const ClosedCase &c, std::ostream *os) { *os << c.Name; }
 class ClosedStandardDescriptors : public ::testing::TestWithParam<ClosedCase> {};
 
 TEST_P(ClosedStandardDescriptors, StartWithoutThem) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("descriptors 0 to 2 and /dev/null"));
     const ClosedCase &c = GetParam();
     if (InNamespace("mount -t tmpfs none /tmp && exit 7") != 7)
         GTEST_SKIP() << "no user and mount namespace here";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Fixture.h"
+#include "support/Launcher.h"
 #include "support/Sandbox.h"
 #include "support/SourceNumbers.h"
 
@@ -41,6 +42,7 @@ struct StartUpCase {
     std::string GradeName = "ABC.grd";
     std::optional<std::string> Grade = std::nullopt;  // none: the old grade file stays
     Kind OldGradeKind = Kind::File;   // how the old grade file under GradeName is left
+    RowHosts Hosts = {};
 };
 
 // Task ABC's one test of support/Fixture.h, ready and answered correctly.
@@ -49,7 +51,7 @@ const std::vector<Entry> AbcOneTestReady = AbcOneTest();
 const StartUpCase Cases[] = {
     // The program's own path.
     {.Name = "CopiedProgram", .Files = AbcOneTestReady, .Grade = AbcJudged()},
-    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTestReady, .Grade = AbcJudged()},
+    {.Name = "LinkedProgram", .Link = true, .Files = AbcOneTestReady, .Grade = AbcJudged(), .Hosts = PosixOnly("a symbolic link (Wine shows it as a plain file)")},
     {.Name = "RelativeProgramPath", .InvokedAs = "../tests/ABC.exe", .Files = AbcOneTestReady, .Grade = AbcJudged()},
     {.Name = "LowerCaseProgramName", .Program = "abc.exe", .Files = AbcOneTestReady, .Grade = AbcJudged()},
     {.Name = "LastFourBytesDropped",
@@ -112,7 +114,7 @@ const StartUpCase Cases[] = {
      .Out = NoTimeFile + NoTimeFile,
      .GradeName = "Task.grd",
      .Grade = CrLf({"  1  0  0", "  0  0  0", " 1.1 HELYES", " 1.2 ", " 2.1 TEST ERROR: Time file not found", " 2.2 ",
-                    " 3.1 TEST ERROR: Time file not found", " 3.2 ", "18 -1 -1 "})},
+                    " 3.1 TEST ERROR: Time file not found", " 3.2 ", "18 -1 -1 "}), .Hosts = PosixOnly("two names that differ only in letter case")},
     {.Name = "NameLineWithTrailingBlankDoesNotMatch",
      .Program = "TASK.exe",
      .Files = {Contest({"1", "TASK ", "1", "1", "1", "5"}), InWork("TASK.exe")},
@@ -179,7 +181,7 @@ const StartUpCase Cases[] = {
      .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
     {.Name = "ProgramFileIsFifo",
      .Files = Merged(AbcOneTest(), {{Side::Work, "ABC.exe", "", Kind::Fifo}}),
-     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "}), .Hosts = PosixOnly("a FIFO")},
     {.Name = "ProgramFileInOtherLetterCase",
      .Files = {Contest({"1", "ABC", "1", "1", "1", "5"}), InWork("abc.exe")},
      .Out = NoTimeFile,
@@ -202,6 +204,7 @@ class StartUp : public ::testing::TestWithParam<StartUpCase> {};
 
 TEST_P(StartUp, OutputExitStatusAndGradeFile) {
     const StartUpCase &c = GetParam();
+    SKIP_UNLESS_RUNS_HERE(c.Hosts);
     Sandbox box(c.Program, c.Link);
     PlaceAll(box, c.Files);
     Place(box, {Side::Work, c.GradeName, OldGrade, c.OldGradeKind});
@@ -239,6 +242,7 @@ TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
 // line matches as written in lower case, and the grade file's name is the
 // first 79 bytes of that line plus ".grd", cut to 79 bytes.
 TEST(StartUpNames, NameLineOf242BytesMatches) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a relative program path (Windows gives the program its full path)"));
     std::string name;
     for (int i = 0; i < 242; ++i) name += static_cast<char>('a' + i % 26);
     std::string upper = name;

@@ -1,8 +1,10 @@
 #include "support/ChildProcess.h"
+#include "support/Launcher.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <fcntl.h>
@@ -27,7 +29,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecChild(const SpawnOptions &options, int stdOutFd, const char *program, char *const argv[]) {
+[[noreturn]] void ExecChild(const SpawnOptions &options, int stdOutFd, Launch &launch) {
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
     sigset_t mask;
     sigemptyset(&mask);
@@ -45,8 +47,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
         _exit(123);
     if (options.NonBlockingStdOut && fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK) != 0) _exit(124);
     if (chdir(options.Directory.c_str()) != 0) _exit(120);
-    char *envp[] = {nullptr};
-    execve(program, argv, envp);
+    execve(launch.Program(), launch.Argv(), launch.Envp());
     _exit(121);
 }
 
@@ -87,9 +88,34 @@ char ProcessState(pid_t pid) {
     return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
 }
 
+// True when a thread of pid is blocked in a write to a pipe, the kernel's own
+// word for it (the Windows program under Wine writes with write(2) too, but
+// sleeps in many other places, so its state alone tells nothing).
+bool WritingToAPipe(pid_t pid) {
+    std::error_code missing;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto &task : std::filesystem::directory_iterator(tasks, missing)) {
+        std::ifstream in(task.path() / "wchan");
+        std::string wchan;
+        std::getline(in, wchan);
+        if (wchan.find("pipe_write") != std::string::npos) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WaitUntilAsleep(const Child &child, double seconds) {
+    if (HostUnderTest() == Host::Windows) {
+        auto deadline = DeadlineIn(seconds);
+        while (Clock::now() < deadline) {
+            char state = ProcessState(child.Pid);
+            if (state == 'Z' || state == 0) return false;
+            if (WritingToAPipe(child.Pid)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     auto deadline = DeadlineIn(seconds);
     bool asleepBefore = false;
     while (Clock::now() < deadline) {
@@ -128,11 +154,10 @@ Child Spawn(const SpawnOptions &options) {
         }
     }
     size_t filler = options.FillPipe && options.Output == StdOutTo::Pipe ? FillPipe(childOut) : 0;
-    std::string argv0 = options.Argv0.empty() ? options.Program : options.Argv0;
-    char *argv[] = {argv0.data(), nullptr};
+    Launch launch(options.Program, options.Argv0.empty() ? options.Program : options.Argv0);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) ExecChild(options, childOut, options.Program.c_str(), argv);
+    if (pid == 0) ExecChild(options, childOut, launch);
     if (childOut >= 0) close(childOut);
     Child child;
     child.Pid = pid;

@@ -48,8 +48,9 @@ struct Child {
 };
 
 // True once the child sleeps (state S of /proc/<pid>/stat) on two looks
-// 50 ms apart, within seconds: a checker whose output is full waits so.
-// False at once when the child has ended.
+// 50 ms apart, within seconds: a checker whose output is full waits so. The
+// Windows program under Wine: once a thread of it is blocked writing to a
+// pipe. False at once when the child has ended.
 bool WaitUntilAsleep(const Child &child, double seconds);
 
 Child Spawn(const SpawnOptions &options);

@@ -14,9 +14,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/Launcher.h"
+
 namespace fs = std::filesystem;
 
-std::string CheckerBinary() { return CHECKER_BINARY; }
+std::string CheckerBinary() { return ProgramUnderTest(); }
 
 void WriteBytes(const std::string &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -85,6 +87,7 @@ CheckerRun Sandbox::Run(const std::string &invokedAs) const {
 }
 
 CheckerRun RunProgram(const std::string &program, const std::string &argv0, const std::string &directory) {
+    Launch launch(program, argv0);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     pid_t child = fork();
@@ -97,9 +100,7 @@ CheckerRun RunProgram(const std::string &program, const std::string &argv0, cons
         // test fails on the signal instead of stalling.
         alarm(60);
         if (chdir(directory.c_str()) != 0) _exit(120);
-        char *argv[] = {const_cast<char *>(argv0.c_str()), nullptr};
-        char *envp[] = {nullptr};
-        execve(program.c_str(), argv, envp);
+        execve(launch.Program(), launch.Argv(), launch.Envp());
         _exit(121);
     }
     close(pipeFds[1]);

@@ -1,0 +1,48 @@
+#include "support/Launcher.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+// WINDOWS_BUILD, WINE_PROGRAM and WINE_PREFIX come from the build: empty
+// unless it was configured with a Windows cross build.
+void NeedWindowsBuild() {
+    if (std::string_view(WINDOWS_BUILD).empty())
+        throw std::runtime_error("CHECKER_HOST=windows, but this build was configured without CHECKER_WINDOWS_BUILD");
+}
+
+}  // namespace
+
+Host HostUnderTest() {
+    const char *host = std::getenv("CHECKER_HOST");
+    return host != nullptr && std::string_view(host) == "windows" ? Host::Windows : Host::Posix;
+}
+
+std::string ProgramUnderTest() {
+    if (HostUnderTest() == Host::Posix) return CHECKER_BINARY;
+    return WindowsBuildFile("checker.exe");
+}
+
+std::string WindowsBuildFile(const std::string &name) {
+    NeedWindowsBuild();
+    return std::string(WINDOWS_BUILD) + "/" + name;
+}
+
+Launch::Launch(const std::string &path, const std::string &argv0) {
+    if (HostUnderTest() == Host::Posix) {
+        program_ = path;
+        arguments_ = {argv0};
+    } else {
+        NeedWindowsBuild();
+        program_ = WINE_PROGRAM;
+        arguments_ = {program_, path};
+        environment_ = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+        if (const char *home = std::getenv("HOME")) environment_.push_back(std::string("HOME=") + home);
+    }
+    for (std::string &argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    for (std::string &setting : environment_) envp_.push_back(setting.data());
+    envp_.push_back(nullptr);
+}
