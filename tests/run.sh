@@ -20,7 +20,10 @@ echo "== build and test, the Windows program under Wine too"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKER_WERROR=ON -DCHECKER_BENCH=ON \
   -DCHECKER_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs" -E '^Windows\.'
+# Under a heavy load Wine now and then fails to start a program at all (exit
+# status 1, no output): each Windows test gets up to three tries.
+ctest --test-dir build --output-on-failure -j "$(( jobs < 8 ? jobs : 8 ))" -R '^Windows\.' --repeat until-pass:3
 
 echo "== build and test with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCHECKER_SANITIZE=ON -DCHECKER_WERROR=ON >/dev/null
