@@ -2,6 +2,8 @@
 #include "textfiles/TextInput.h"
 #include "textfiles/TextOutput.h"
 
+namespace {
+
 // A written file is a replacement: it takes its name only when its last
 // bytes have been handed over; after a failure it is dropped, and the name
 // keeps the old file.
@@ -19,6 +21,8 @@ int CloseConsole(TextFile &file) {
     int closed = PlatformClose(file.Handle);
     return failure != 0 ? failure : closed;
 }
+
+}  // namespace
 
 void CloseFile(TextFile &file) {
     if (file.Mode == TextClosed) {
