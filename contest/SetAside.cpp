@@ -1,0 +1,81 @@
+#include "contest/SetAside.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace contest {
+
+namespace {
+
+// How many names are tried when one is taken (a contestant may plant one).
+constexpr int AsideNameTries = 100;
+
+// Renames from to to unless to exists, in one step where the file system
+// can; else by a hard link (which fails on an existing name) and an unlink.
+// Neither follows a link.
+int RenameNoReplace(const std::string &from, const std::string &to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return errno;
+    if (unlink(from.c_str()) != 0) {
+        int failure = errno;
+        unlink(to.c_str());
+        return failure;
+    }
+    return 0;
+}
+
+std::string AsideNameFor(const std::string &name, int attempt) {
+    return name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".aside";
+}
+
+}  // namespace
+
+bool SetAsideGradeFile(const std::string &directory, const std::string &name, SetAside &aside, std::string &error) {
+    aside = SetAside{false, directory, name, ""};
+    const std::string path = directory + "/" + name;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return true;
+        error = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) return true;
+    for (int attempt = 0; attempt < AsideNameTries; ++attempt) {
+        const std::string asideName = AsideNameFor(name, attempt);
+        int failure = RenameNoReplace(path, directory + "/" + asideName);
+        if (failure == 0) {
+            aside.Held = true;
+            aside.AsideName = asideName;
+            return true;
+        }
+        if (failure == ENOENT) return true;  // gone meanwhile: nothing to keep
+        if (failure != EEXIST) {
+            error = std::strerror(failure);
+            return false;
+        }
+    }
+    error = "every name tried for it is taken";
+    return false;
+}
+
+void DropSetAside(const SetAside &aside) {
+    if (aside.Held) unlink((aside.Directory + "/" + aside.AsideName).c_str());
+}
+
+bool RestoreSetAside(const SetAside &aside, std::string &error) {
+    if (!aside.Held) return true;
+    const std::string from = aside.Directory + "/" + aside.AsideName;
+    if (rename(from.c_str(), (aside.Directory + "/" + aside.Name).c_str()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace contest
