@@ -17,7 +17,6 @@ const char *FailureName(Failure kind) {
     case Failure::NotSetAside: return "old grade file not set aside";
     case Failure::NoDirectory: return "no directory";
     case Failure::NotRead: return "grade file not read";
-    case Failure::NotRun: return "not run";
     }
     return "";
 }

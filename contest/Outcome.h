@@ -20,9 +20,8 @@ enum class Failure {
     NotSetAside,         // the old grade file could not be moved aside: no run
     NoDirectory,         // the contestant's directory is not there: no run
     NotRead,             // the run ended with 0, but its grade file was not read
-    NotRun,              // interrupted before this run began
 };
-constexpr int FailureKinds = 11;
+constexpr int FailureKinds = 10;
 
 // The summary's words for a kind ("run-time error"), followed there by its count.
 const char *FailureName(Failure kind);

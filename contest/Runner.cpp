@@ -159,7 +159,7 @@ public:
 
 private:
     void StartMore() {
-        while (!interrupted_ && next_ < count_ && running_.size() < static_cast<std::size_t>(options_.Jobs)) {
+        while (!Interrupted() && next_ < count_ && running_.size() < static_cast<std::size_t>(options_.Jobs)) {
             const std::size_t job = next_++;
             std::optional<Launch> launch = callbacks_.Prepare(job);
             if (!launch) continue;
