@@ -69,22 +69,28 @@ std::optional<int64_t> ParseInteger(const std::string &token) {
 // integer syntax within -4998..4998.
 std::optional<long double> ParseReal(const std::string &token) {
     std::size_t at = 0;
-    if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
-    std::size_t mantissa = at;
+    std::string sign;
+    if (at < token.size() && (token[at] == '+' || token[at] == '-')) sign = token.substr(at++, 1);
+    const std::size_t whole = at;
     while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
-    if (at < token.size() && token[at] == '.') {
-        ++at;
+    const std::string wholeDigits = token.substr(whole, at - whole);
+    std::string fraction;
+    bool point = at < token.size() && token[at] == '.';
+    if (point) {
+        const std::size_t from = ++at;
         while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
+        fraction = token.substr(from, at - from);
     }
-    if (at == mantissa) return std::nullopt;
-    std::string normal = token.substr(0, at);
-    if (normal == "." || normal == "+." || normal == "-.") normal.insert(normal.size() - 1, "0");
+    if (wholeDigits.empty() && !point) return std::nullopt;
+    std::string exponent = "0";
     if (at < token.size()) {
         if (token[at] != 'E' && token[at] != 'e') return std::nullopt;
-        std::optional<int64_t> exponent = ParseInteger(token.substr(at + 1));
-        if (!exponent || *exponent < -4998 || *exponent > 4998) return std::nullopt;
-        normal += "e" + std::to_string(*exponent);
+        std::optional<int64_t> value = ParseInteger(token.substr(at + 1));
+        if (!value || *value < -4998 || *value > 4998) return std::nullopt;
+        exponent = std::to_string(*value);
     }
+    const std::string normal =
+        sign + (wholeDigits.empty() ? std::string("0") : wholeDigits) + "." + fraction + "0e" + exponent;
     errno = 0;
     long double value = std::strtold(normal.c_str(), nullptr);
     if (errno == ERANGE && std::isinf(value)) return std::nullopt;
