@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -268,8 +269,23 @@ void InstallSignalHandlers() {
 
 bool Interrupted() { return InterruptCount > 0; }
 
+namespace {
+
+// Each running checker holds one descriptor here; a few dozen more are left
+// for the rest of the program.
+int JobsWithinOpenFileLimit(int jobs) {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
+    const long room = static_cast<long>(limit.rlim_cur) - 64;
+    return static_cast<int>(std::max(1L, std::min(static_cast<long>(jobs), room)));
+}
+
+}  // namespace
+
 void RunJobs(std::size_t count, const PoolOptions &options, const PoolCallbacks &callbacks) {
-    Pool(count, options, callbacks).Run();
+    PoolOptions bounded = options;
+    bounded.Jobs = JobsWithinOpenFileLimit(options.Jobs);
+    Pool(count, bounded, callbacks).Run();
 }
 
 }  // namespace contest

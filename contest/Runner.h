@@ -64,7 +64,8 @@ void InstallSignalHandlers();
 // True once the user has interrupted.
 bool Interrupted();
 
-// Runs jobs 0..count-1 in order, at most Jobs at once. Returns when every
+// Runs jobs 0..count-1 in order, at most Jobs at once (and no more than
+// the limit of open files leaves room for). Returns when every
 // job has finished, or, after an interrupt, when every running one has
 // ended; jobs not begun by then are never prepared.
 void RunJobs(std::size_t count, const PoolOptions &options, const PoolCallbacks &callbacks);
