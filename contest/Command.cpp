@@ -58,6 +58,7 @@ struct Options {
     bool Version = false;
 };
 
+// The processors this process may run on.
 int ProcessorCount() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
@@ -83,6 +84,7 @@ bool ParseSeconds(const std::string &text, double &value) {
 
 // The options that take a value, by every name they answer to.
 enum class Takes { Task, Contestants, List, List0, Jobs, Timeout, Csv };
+// The names of the options that take a value.
 const std::map<std::string, Takes> &ValueOptions() {
     static const std::map<std::string, Takes> names = {
         {"-t", Takes::Task},     {"--task", Takes::Task},   {"-C", Takes::Contestants}, {"--contestants", Takes::Contestants},
@@ -203,6 +205,7 @@ public:
     const std::vector<Task> &Tasks() const { return tasks_; }
 
 private:
+    // Job j is task j % T of contestant j / T: a contestant's tasks in turn.
     const Task &TaskOf(std::size_t job) const { return tasks_[job % tasks_.size()]; }
     const ContestantDir &ContestantOf(std::size_t job) const { return contestants_[job / tasks_.size()]; }
 
@@ -211,12 +214,15 @@ private:
         return report::DisplayName(ContestantOf(job).Given) + " " + report::DisplayName(TaskOf(job).Section.Name) + ": ";
     }
 
+    // A row without a score for a job that never ran.
     void Fail(std::size_t job, Failure kind, const std::string &reason) {
         results_[job % tasks_.size()].SetFailed(job / tasks_.size(), ContestantOf(job).Given, reason);
         progress_.Count(kind);
         progress_.Line(Prefix(job) + reason);
     }
 
+    // Gets a run ready: its old grade file set aside, or the row that says
+    // why it does not run.
     std::optional<Launch> Prepare(std::size_t job) {
         const ContestantDir &contestant = ContestantOf(job);
         const Task &task = TaskOf(job);
@@ -250,6 +256,8 @@ private:
         if (end.ConsoleCut) progress_.Line(Prefix(job) + "console: (more, not kept)");
     }
 
+    // Settles a run: its grade read, or its failure recorded and the old
+    // grade file put back.
     void Finished(std::size_t job, const RunEnd &end) {
         SetAside aside = started_[job];
         started_.erase(job);
@@ -305,6 +313,7 @@ std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Ta
     return "";
 }
 
+// Every task's table, and its CSV when asked; the exit status so far.
 int WriteResults(Grading &grading, const std::string &csvDirectory, std::ostream &out, std::ostream &err) {
     int status = ExitAllGraded;
     for (std::size_t i = 0; i < grading.Results().size(); ++i) {
@@ -327,6 +336,7 @@ int WriteResults(Grading &grading, const std::string &csvDirectory, std::ostream
     return status;
 }
 
+// A setup error: its complaint, exit status 2.
 int Complain(std::ostream &err, const std::string &complaint) {
     err << "grade-contest: " << report::DisplayName(complaint) << '\n';
     return ExitUsage;

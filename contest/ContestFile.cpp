@@ -18,14 +18,17 @@ constexpr std::size_t MaxContestFileBytes = 1 << 20;
 constexpr int MaxTests = 20;
 constexpr int MaxRows = 5;
 
+// The text layer's blank: any byte up to 0x20 (0x1A has ended the text).
 bool IsBlank(unsigned char byte) { return byte <= 0x20; }
 
+// The checker's upper-casing: a to z only.
 std::string UpperAscii(std::string text) {
     for (char &c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
+// One or more digits (hexadecimal ones too, when hex) from from to to.
 bool IsDigits(const std::string &text, std::size_t from, std::size_t to, bool hex) {
     if (from >= to) return false;
     for (std::size_t i = from; i < to; ++i) {

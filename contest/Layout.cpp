@@ -23,6 +23,7 @@ namespace {
 // The checker reads only the first 79 bytes of a file name.
 constexpr std::size_t CheckerNameBytes = 79;
 
+// The path resolved: absolute, every link followed.
 std::optional<std::string> RealPath(const std::string &path, std::string &error) {
     char *resolved = realpath(path.c_str(), nullptr);
     if (!resolved) {
@@ -34,6 +35,7 @@ std::optional<std::string> RealPath(const std::string &path, std::string &error)
     return result;
 }
 
+// A checker's name: more than the extension, ending in ".exe" in any case.
 bool EndsWithExe(const std::string &name) {
     if (name.size() <= 4) return false;
     std::string tail = name.substr(name.size() - 4);
@@ -41,6 +43,7 @@ bool EndsWithExe(const std::string &name) {
     return tail == ".exe";
 }
 
+// A regular file, links followed.
 bool IsRegularFile(const std::string &path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -66,12 +69,14 @@ std::string FindChecker(const std::string &directory, std::string &error) {
     return "";
 }
 
+// The last part of path; its directory goes to directory.
 std::string SplitName(const std::string &path, std::string &directory) {
     std::size_t slash = path.find_last_of('/');
     directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The device and inode of path, links followed.
 std::optional<FileId> IdOf(const std::string &path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -8,6 +8,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Seconds from start until now.
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -28,6 +29,7 @@ std::string Duration(double seconds) {
 Progress::Progress(std::ostream &err, bool terminal, std::size_t total)
     : err_(err), terminal_(terminal), total_(total) {}
 
+// "12/30 runs, 1 failure, 0:04 left".
 std::string Progress::Status() const {
     std::string text = std::to_string(done_) + "/" + std::to_string(total_) + " runs, " + std::to_string(failed_) +
                        (failed_ == 1 ? " failure" : " failures");

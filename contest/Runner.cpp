@@ -26,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 int WakePipe[2] = {-1, -1};
 volatile sig_atomic_t InterruptCount = 0;
 
+// The handler of the interrupts and of SIGCHLD: counts an interrupt and
+// wakes the loop.
 extern "C" void OnSignal(int signal) {
     const int saved = errno;
     if (signal != SIGCHLD) InterruptCount = InterruptCount + 1;
@@ -34,6 +36,7 @@ extern "C" void OnSignal(int signal) {
     errno = saved;
 }
 
+// Sends signal to OnSignal, unless it is ignored and is to stay so.
 void Handle(int signal, bool keepIgnored) {
     struct sigaction old {};
     sigaction(signal, nullptr, &old);
@@ -118,6 +121,7 @@ void Drain(Slot &slot) {
     }
 }
 
+// Signals the checker and every process of its group.
 void Signal(Slot &slot, int signal) { kill(-slot.Pid, signal); }
 
 // How the run of an ended slot counts.
@@ -136,10 +140,13 @@ void Settle(Slot &slot, int status) {
         end.Ended = RunEnd::How::Signalled;
 }
 
+// Seconds as the clock counts them.
 Clock::duration Seconds(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// The running checkers and the jobs still to start; one loop waits for
+// whatever happens next and settles it.
 class Pool {
 public:
     Pool(std::size_t count, const PoolOptions &options, const PoolCallbacks &callbacks)
@@ -159,6 +166,7 @@ public:
     }
 
 private:
+    // Starts jobs until Jobs run, all have begun, or the user interrupts.
     void StartMore() {
         while (!Interrupted() && next_ < count_ && running_.size() < static_cast<std::size_t>(options_.Jobs)) {
             const std::size_t job = next_++;
@@ -197,6 +205,8 @@ private:
         }
     }
 
+    // The first interrupt: every running checker is interrupted, and the
+    // grace period begins.
     void BeginInterrupt() {
         if (!interrupted_) {
             interrupted_ = true;
@@ -208,6 +218,8 @@ private:
         }
     }
 
+    // Kills the checkers past their time limit, and after the grace period
+    // (or a second interrupt) every one still running.
     void EnforceLimits() {
         const Clock::time_point now = Clock::now();
         const bool killAll = interrupted_ && (InterruptCount > 1 || now >= graceEnd_);

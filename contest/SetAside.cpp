@@ -30,6 +30,7 @@ int RenameNoReplace(const std::string &from, const std::string &to) {
     return 0;
 }
 
+// The attempt'th name of this process for the old entry of name.
 std::string AsideNameFor(const std::string &name, int attempt) {
     return name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".aside";
 }
