@@ -14,7 +14,7 @@ namespace source_numbers {
 constexpr uint16_t StartUp = 0xA950;          // framework/StartUp.cpp
 constexpr uint16_t TestPreparation = 0x3996;  // framework/TestPreparation.cpp
 constexpr uint16_t GradeFile = 0xC4FF;        // framework/GradeFile.cpp
-constexpr uint16_t Judgment = 0xA270;         // checker/Judgment.cpp
+constexpr uint16_t Judgment = 0xA270;         // tasks/numberset/Judgment.cpp
 
 // Test sources whose own lines run-time errors name.
 constexpr uint16_t RunEndTest = 0xDB0F;       // tests/textfiles/RunEndTest.cpp
@@ -31,7 +31,7 @@ inline constexpr Row Rows[] = {
     {"framework/StartUp.cpp", StartUp, true},
     {"framework/TestPreparation.cpp", TestPreparation, true},
     {"framework/GradeFile.cpp", GradeFile, true},
-    {"checker/Judgment.cpp", Judgment, true},
+    {"tasks/numberset/Judgment.cpp", Judgment, true},
     {"tests/textfiles/RunEndTest.cpp", RunEndTest, false},
     {"tests/textfiles/Float48Test.cpp", Float48Test, false},
     {"tests/framework/ResultsTest.cpp", ResultsTest, false},
