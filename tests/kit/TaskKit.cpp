@@ -15,7 +15,6 @@ namespace task_kit {
 
 namespace {
 
-constexpr int Ticks = 18;
 const char TimeLimit[] = "10";
 
 // A test directory and a contestant directory under a fresh directory of
@@ -67,11 +66,14 @@ Outcome RunCase(const Task &task, const Case &c) {
     std::string program = dirs.Tests() + "/" + name + ".exe";
     fs::copy_file(ProgramOf(task.Program), program);
     WriteBytes(dirs.Tests() + "/verseny.dat", ContestFile(task));
-    WriteBytes(dirs.Tests() + "/" + name + ".be1", c.Input);
-    WriteBytes(dirs.Tests() + "/" + name + ".ki1", c.Expected);
+    auto put = [](const std::string &path, const std::optional<std::string> &bytes) {
+        if (bytes) WriteBytes(path, *bytes);
+    };
+    put(dirs.Tests() + "/" + name + ".be1", c.Input);
+    put(dirs.Tests() + "/" + name + ".ki1", c.Expected);
     WriteBytes(dirs.Work() + "/" + name + ".exe", "");
-    WriteBytes(dirs.Work() + "/" + name + ".st1", TimeFile(Ticks));
-    WriteBytes(dirs.Work() + "/" + name + ".ki1", c.Output);
+    WriteBytes(dirs.Work() + "/" + name + ".st1", TimeFile(c.Ticks));
+    put(dirs.Work() + "/" + name + ".ki1", c.Output);
 
     CheckerRun run = RunProgram(program, program, dirs.Work());
     Outcome outcome;

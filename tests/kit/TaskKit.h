@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,17 @@ struct Task {
 
 // One row of a table. An empty Grade with a RunError: the run must stop
 // with that run-time error ("Runtime error NNN at SSSS:OOOO." on standard
-// output, the same exit status) and write no grade file.
+// output, the same exit status) and write no grade file. A file given as
+// std::nullopt is left out, and Ticks is the time file's run time, for the
+// rows that show what the entry does before a judgment is called.
 struct Case {
-    const char *Name;      // a GoogleTest name: letters, digits and _
-    std::string Input;     // TASK.be1, in the test directory
-    std::string Expected;  // TASK.ki1, in the test directory
-    std::string Output;    // TASK.ki1, in the contestant's directory
+    const char *Name;                     // a GoogleTest name: letters, digits and _
+    std::optional<std::string> Input;     // TASK.be1, in the test directory
+    std::optional<std::string> Expected;  // TASK.ki1, in the test directory
+    std::optional<std::string> Output;    // TASK.ki1, in the contestant's directory
     std::vector<std::string> Grade;
     int RunError = 0;
+    int Ticks = 18;  // 18.2 a second; the time limit is 10 seconds (182 ticks)
 };
 
 void PrintTo(const Case &c, std::ostream *os);
