@@ -38,9 +38,10 @@
 
 // ---- What the judgment defines -------------------------------------------
 
-// Judges the current test. Called once for each test that has its three
-// files, in test order, with InpFile, ExpFile and OutFile open for reading
-// at their first byte and no error pending. Every row's score starts at 0
+// Judges the current test. Called once for each test that the entry has
+// not already given a verdict (its time file read, within the time limit,
+// its three files there), in test order, with InpFile, ExpFile and OutFile
+// open for reading at their first byte and no error pending. Every row's score starts at 0
 // and its message empty; what the judgment records there is the test's
 // result. Whatever it leaves unread is dropped, and so is an error left
 // pending, when the entry closes the files: take or check an error before
