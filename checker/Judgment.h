@@ -41,9 +41,9 @@
 // Judges the current test. Called once for each test that the entry has
 // not already given a verdict (its time file read, within the time limit,
 // its three files there), in test order, with InpFile, ExpFile and OutFile
-// open for reading at their first byte and no error pending. Every row's score starts at 0
-// and its message empty; what the judgment records there is the test's
-// result. Whatever it leaves unread is dropped, and so is an error left
+// open for reading at their first byte and no error pending. Every row's
+// score starts at 0 and its message empty; what the judgment records there
+// is the test's result. Whatever it leaves unread is dropped, and so is an error left
 // pending, when the entry closes the files: take or check an error before
 // recording a verdict that rests on what was read.
 void CheckTest();
@@ -58,9 +58,9 @@ int16_t TestNumber();
 // recorded but are not written to the grade file.
 int16_t RowCount();
 
-// The maximum score of row (1..5) for the current test, as the contest file
-// gives it (any 16-bit number; 0 for a row above RowCount()). A row outside
-// 1..5 stops the run with 201 at the caller's line.
+// The maximum score of row (1..RowCount()) for the current test, as the
+// contest file gives it (any 16-bit number). A row outside 1..5 stops the
+// run with 201 at the caller's line.
 int16_t MaxScore(int16_t row, CodePlace at = CodePlace::Here());
 
 // ---- The three files -----------------------------------------------------
