@@ -247,7 +247,7 @@ std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<Co
     std::vector<FileId> testIds;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
-            if (tasks[j].Id == tasks[i].Id) return "the test directory " + tasks[i].TestDir + " is named twice";
+            if (tasks[j].Checker == tasks[i].Checker) return "the checker " + tasks[i].Checker + " is named twice";
             if (tasks[j].Section.Name == tasks[i].Section.Name)
                 return "two tasks are named " + tasks[i].Section.Name + " (" + tasks[j].TestDir + ", " +
                        tasks[i].TestDir + ")";

@@ -63,7 +63,8 @@ bool ListSubdirectories(const std::string &parent, std::vector<std::string> &dir
 // What is wrong with running these tasks in these directories, or an empty
 // text: a contestant directory that is a test directory or lies inside one,
 // a test directory inside a contestant directory, the same contestant
-// directory twice, the same test directory or task name twice.
+// directory twice, the same checker or task name twice (several tasks may
+// share one test directory, each named by its checker).
 std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<ContestantDir> &contestants);
 
 // True when path (resolved) is one of the directories in ids or lies inside

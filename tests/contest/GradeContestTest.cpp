@@ -252,6 +252,30 @@ const EndCase EndCases[] = {
 INSTANTIATE_TEST_SUITE_P(GradeContest, FailedEnds, ::testing::ValuesIn(EndCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
+TEST(GradeContest, TasksSharingOneTestDirectoryAreNamedByTheirCheckers) {
+    ContestDir c;
+    const std::string shared = c.AddTask("shared", "ABC.exe", CrLf({"2", "ABC", "1", "1", "1", "1", "XYZ", "1", "2", "1", "1 1"}),
+                                         {{"ABC.be1", CrLf({"5 3 0"})},
+                                          {"ABC.ki1", CrLf({"1 2 3"})},
+                                          {"XYZ.be1", CrLf({"5 2 0"})},
+                                          {"XYZ.ki1", CrLf({"4 5"})},
+                                          {"XYZ.be2", CrLf({"5 1 0"})},
+                                          {"XYZ.ki2", CrLf({"2"})}});
+    std::filesystem::copy_file(CHECKER_PROGRAM, shared + "/XYZ.exe");
+    SolveAbc(c, "alice");
+    SolveXyz(c, "alice");
+    Ran named = RunGradeContest({"--task=" + shared, c.Contestant("alice")});
+    EXPECT_EQ(named.Status, 2);
+    EXPECT_TRUE(Contains(named.Err, "holds several checkers (ABC.exe, XYZ.exe); name the one to use")) << named.Err;
+    Ran ran = RunGradeContest({"--task=" + shared + "/ABC.exe", "--task=" + shared + "/XYZ.exe", c.Contestant("alice")});
+    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    EXPECT_EQ(c.ReadWork("alice", "ABC.grd"), AbcRight);
+    EXPECT_EQ(c.ReadWork("alice", "XYZ.grd"), XyzRight);
+    Ran twice = RunGradeContest({"--task=" + shared + "/ABC.exe", "--task=" + shared + "/ABC.exe", c.Contestant("alice")});
+    EXPECT_EQ(twice.Status, 2);
+    EXPECT_TRUE(Contains(twice.Err, "/ABC.exe is named twice")) << twice.Err;
+}
+
 TEST(GradeContest, PlantedCaseVariantsAreNeverRead) {
     ContestDir c;
     const std::string pqr = AddPqr(c);
