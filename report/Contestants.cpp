@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How much of a file name the checker uses.
+constexpr std::size_t NameBytes = 79;
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -98,7 +101,8 @@ int64_t TotalScore(const GradeFile &grade) {
 TaskSpec MakeTaskSpec(const std::string &typed, const std::optional<ContestTask> &contest) {
     TaskSpec spec;
     spec.Task = contest ? contest->Name : typed;
-    spec.GradeName = spec.Task + ".grd";
+    // The checker cuts a file name at a NUL and to its first 79 bytes.
+    spec.GradeName = (spec.Task + ".grd").substr(0, std::min((spec.Task + ".grd").find('\0'), NameBytes));
     spec.Contest = contest;
     return spec;
 }
@@ -178,7 +182,8 @@ Contestant ReadContestant(const std::string &directory, const TaskSpec &task) {
 void DistinguishNames(std::vector<Contestant> &contestants) {
     std::map<std::string, std::vector<std::size_t>> byName;
     for (std::size_t i = 0; i < contestants.size(); ++i) byName[contestants[i].Name].push_back(i);
-    for (const auto &[name, members] : byName) {
+    for (const auto &group : byName) {
+        const std::vector<std::size_t> &members = group.second;
         if (members.size() < 2) continue;
         std::vector<std::vector<std::string>> parts;
         for (std::size_t i : members) parts.push_back(PathParts(contestants[i].Directory));
