@@ -252,7 +252,8 @@ int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std:
         if (contest->Name.find('/') != std::string::npos || contest->Name.empty())
             return Fail(err, "--contest " + DisplayName(*options.Contest) + ": the task's name line is not a file name",
                         ExitUsage);
-        testDirectory = fs::absolute(*options.Contest).parent_path().string();
+        // The folder where the contest file really lies, links followed.
+        testDirectory = fs::weakly_canonical(fs::absolute(*options.Contest)).parent_path().string();
     }
     const TaskSpec task = MakeTaskSpec(options.Task, contest);
     if (options.Text) return ShowText(options, task, out, err);

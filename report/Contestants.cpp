@@ -73,8 +73,10 @@ std::string ReadFaultWords(const host::FileRead &read, const std::string &direct
         case host::ReadFault::Missing: {
             const std::vector<std::string> variants = CaseVariants(directory, name);
             if (variants.empty()) return "no grade file " + name;
+            // A variant differs from the name only in ASCII letters; it is
+            // shown as the name is, when the row is written.
             std::string list;
-            for (const std::string &variant : variants) list += (list.empty() ? "" : ", ") + DisplayName(variant);
+            for (const std::string &variant : variants) list += (list.empty() ? "" : ", ") + variant;
             return "no grade file " + name + ", only " + list + (variants.size() == 1 ? ", which differs" : ", which differ") +
                    " in letter case (the checker writes " + name + " exactly)";
         }
