@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
+#include <streambuf>
 
 #include "report/ContestFile.h"
 #include "report/Contestants.h"
@@ -174,6 +174,33 @@ std::string KindWords(fs::file_type type) {
     }
 }
 
+// Hands what is written to a Replacement in blocks, so that a large CSV is
+// never held whole in memory.
+class ReplacementBuffer : public std::streambuf {
+public:
+    explicit ReplacementBuffer(host::Replacement &file) : file_(file) { setp(block_, block_ + sizeof block_); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+        setp(block_, block_ + sizeof block_);
+        return size == 0 || file_.Write(block_, size);
+    }
+    host::Replacement &file_;
+    char block_[1 << 16];
+};
+
 int Fail(std::ostream &err, const std::string &complaint, int status) {
     err << "grade-report: " << complaint << '\n';
     return status;
@@ -283,13 +310,22 @@ int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std:
         WriteCsv(out, contestants, style);
         return FinishOutput(out, err, status);
     }
-    WriteTable(out, task.Task, contestants);
+    // The CSV's new file first, so that a place it cannot be made in is
+    // told before the table; the old CSV stays until the new one is whole.
+    std::optional<host::Replacement> file;
     if (options.Csv) {
-        std::ostringstream csv;
+        file.emplace(csvTarget);
+        if (!file->Error().empty())
+            return Fail(err, "--csv " + DisplayName(*options.Csv) + " cannot be written: " + file->Error(), ExitUsage);
+    }
+    WriteTable(out, task.Task, contestants);
+    if (file) {
+        ReplacementBuffer buffer(*file);
+        std::ostream csv(&buffer);
         WriteCsv(csv, contestants, style);
-        complaint = host::WriteWhole(csvTarget, csv.str());
-        if (!complaint.empty())
-            return Fail(err, "--csv " + DisplayName(*options.Csv) + " cannot be written: " + complaint, ExitUsage);
+        csv.flush();
+        if (!csv || !file->Commit())
+            return Fail(err, "--csv " + DisplayName(*options.Csv) + " cannot be written: " + file->Error(), ExitUsage);
     }
     return FinishOutput(out, err, status);
 }

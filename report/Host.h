@@ -50,10 +50,34 @@ bool ListDirectory(const std::string &directory, std::vector<std::string> &names
 // existing file or directory; empty when the path names nothing.
 std::string Identity(const std::string &path);
 
-// Writes bytes to a new file beside `target`, created exclusively and never
-// through a link, makes them durable, then gives it the name `target` in one
-// step. On any failure the temporary file is removed, `target` is left as it
-// was, and the system's words are returned; empty on success.
+// A new file beside `target`, created exclusively under a temporary name
+// and never through a link, that takes the name `target` in one step once
+// it is whole: Commit makes its bytes durable and renames it. Until then,
+// and on any failure (or when it is dropped uncommitted), `target` stays as
+// it was and the temporary file is removed, also when the process is ended
+// meanwhile by Ctrl-C, a hang-up or a termination (on POSIX; the signal then
+// ends it as before). Error() holds the system's words for the first failure.
+class Replacement {
+public:
+    explicit Replacement(const std::string &target);
+    ~Replacement();
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+
+    bool Write(const char *bytes, std::size_t size);
+    bool Commit();
+    const std::string &Error() const { return error_; }
+
+private:
+    void Discard();
+    std::string target_;
+    std::string temporary_;
+    std::string error_;
+    long long handle_ = -1;  // the host's own, -1 when none
+};
+
+// The whole of `bytes` as the new `target`, through a Replacement; the
+// system's words on failure, empty on success.
 std::string WriteWhole(const std::string &target, const std::string &bytes);
 
 // A write to a pipe nobody reads fails with an error instead of ending the

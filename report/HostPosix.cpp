@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace report::host {
 
@@ -102,7 +103,40 @@ constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::atomic<unsigned> TemporaryCounter{0};
 
-bool WriteAll(int fd, const std::string &bytes, std::string &error) {
+// The temporary file being written, for the interrupt: a path in a fixed
+// buffer, so that the handler only reads memory and calls unlink.
+char PendingTemporary[4096];
+
+void RemovePendingAndEnd(int signal) {
+    if (PendingTemporary[0] != '\0') unlink(PendingTemporary);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+// Ctrl-C, a hang-up or a termination while a replacement is written removes
+// its temporary file, then ends the process by that signal as before. A
+// signal the caller ignored stays ignored.
+void RemoveTemporaryOnInterrupt(const std::string &temporary) {
+    if (temporary.size() >= sizeof PendingTemporary) return;
+    std::memcpy(PendingTemporary, temporary.c_str(), temporary.size() + 1);
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = RemovePendingAndEnd;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void ForgetTemporary() { PendingTemporary[0] = '\0'; }
+
+bool WriteAll(int fd, std::string_view bytes, std::string &error) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -176,33 +210,62 @@ std::string Identity(const std::string &path) {
            std::to_string(static_cast<unsigned long long>(info.st_ino));
 }
 
-std::string WriteWhole(const std::string &target, const std::string &bytes) {
-    const std::string temporary = target + "." + std::to_string(getpid()) + "-" +
-                                  std::to_string(TemporaryCounter++) + ".tmp";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return std::strerror(errno);
-    std::string error;
-    bool ok = WriteAll(fd, bytes, error);
-    if (ok && fsync(fd) != 0) {
-        error = std::strerror(errno);
-        ok = false;
+Replacement::Replacement(const std::string &target)
+    : target_(target),
+      temporary_(target + "." + std::to_string(getpid()) + "-" + std::to_string(TemporaryCounter++) + ".tmp") {
+    RemoveTemporaryOnInterrupt(temporary_);
+    handle_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (handle_ < 0) {
+        error_ = std::strerror(errno);
+        ForgetTemporary();
     }
-    if (close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
+}
+
+Replacement::~Replacement() { Discard(); }
+
+void Replacement::Discard() {
+    if (handle_ < 0) return;
+    close(static_cast<int>(handle_));
+    unlink(temporary_.c_str());
+    ForgetTemporary();
+    handle_ = -1;
+}
+
+bool Replacement::Write(const char *bytes, std::size_t size) {
+    if (handle_ < 0 || !error_.empty()) return false;
+    if (WriteAll(static_cast<int>(handle_), std::string_view(bytes, size), error_)) return true;
+    Discard();
+    return false;
+}
+
+bool Replacement::Commit() {
+    if (handle_ < 0 || !error_.empty()) return false;
+    const int fd = static_cast<int>(handle_);
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        error_ = std::strerror(errno);
+        unlink(temporary_.c_str());
+        ForgetTemporary();
+        handle_ = -1;
+        return false;
     }
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
+    handle_ = -1;
+    const bool renamed = rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!renamed) {
+        error_ = std::strerror(errno);
+        unlink(temporary_.c_str());
     }
-    if (!ok) {
-        unlink(temporary.c_str());
-        return error;
-    }
+    ForgetTemporary();
+    if (!renamed) return false;
     // The new name is durable once its directory is.
-    Descriptor dir(open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor dir(open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) fsync(dir.Get());
-    return "";
+    return true;
+}
+
+std::string WriteWhole(const std::string &target, const std::string &bytes) {
+    Replacement file(target);
+    if (file.Write(bytes.data(), bytes.size())) file.Commit();
+    return file.Error();
 }
 
 void TreatBrokenPipeAsFailure() { signal(SIGPIPE, SIG_IGN); }

@@ -116,26 +116,65 @@ std::string Identity(const std::string &path) {
     return key;
 }
 
-std::string WriteWhole(const std::string &target, const std::string &bytes) {
-    const std::string temporary = target + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                                  std::to_string(TemporaryCounter++) + ".tmp";
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return SystemWords(GetLastError());
-    std::string error;
+Replacement::Replacement(const std::string &target)
+    : target_(target),
+      temporary_(target + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(TemporaryCounter++) +
+                 ".tmp") {
+    HANDLE file =
+        CreateFileA(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        error_ = SystemWords(GetLastError());
+    else
+        handle_ = reinterpret_cast<intptr_t>(file);
+}
+
+Replacement::~Replacement() { Discard(); }
+
+void Replacement::Discard() {
+    if (handle_ < 0) return;
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_)));
+    DeleteFileA(temporary_.c_str());
+    handle_ = -1;
+}
+
+bool Replacement::Write(const char *bytes, std::size_t size) {
+    if (handle_ < 0 || !error_.empty()) return false;
+    HANDLE file = reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_));
     std::size_t done = 0;
-    while (error.empty() && done < bytes.size()) {
+    while (done < size) {
         DWORD n = 0;
-        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr) || n == 0)
-            error = SystemWords(GetLastError());
+        if (!WriteFile(file, bytes + done, static_cast<DWORD>(size - done), &n, nullptr) || n == 0) {
+            error_ = SystemWords(GetLastError());
+            Discard();
+            return false;
+        }
         done += n;
     }
-    if (error.empty() && !FlushFileBuffers(file)) error = SystemWords(GetLastError());
+    return true;
+}
+
+bool Replacement::Commit() {
+    if (handle_ < 0 || !error_.empty()) return false;
+    HANDLE file = reinterpret_cast<HANDLE>(static_cast<intptr_t>(handle_));
+    if (!FlushFileBuffers(file)) {
+        error_ = SystemWords(GetLastError());
+        Discard();
+        return false;
+    }
     CloseHandle(file);
-    if (error.empty() &&
-        !MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        error = SystemWords(GetLastError());
-    if (!error.empty()) DeleteFileA(temporary.c_str());
-    return error;
+    handle_ = -1;
+    if (!MoveFileExA(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error_ = SystemWords(GetLastError());
+        DeleteFileA(temporary_.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string WriteWhole(const std::string &target, const std::string &bytes) {
+    Replacement file(target);
+    if (file.Write(bytes.data(), bytes.size())) file.Commit();
+    return file.Error();
 }
 
 void TreatBrokenPipeAsFailure() {}

@@ -457,6 +457,53 @@ TEST(CsvContent, AFailedWriteKeepsTheOldCsv) {
     EXPECT_EQ(files, std::vector<std::string>{"results.csv"});
 }
 
+// Ctrl-C while the report runs with its new CSV under way (the table waits
+// on a pipe that is not read): the old CSV stays, the temporary file goes,
+// and the report ends by the interrupt.
+TEST(CsvContent, AnInterruptedRunKeepsTheOldCsv) {
+    TempDir dir;
+    std::vector<std::string> arguments = {GRADE_REPORT_BINARY, "ABC", "--csv", dir.Path("out/results.csv")};
+    for (int i = 0; i < 3000; ++i) {
+        dir.Put("c/" + std::to_string(i) + "/ABC.grd", FullMarks);
+        arguments.push_back(dir.Path("c/" + std::to_string(i)));
+    }
+    const std::string old = "contestant,test,score,verdict,message,ticks,seconds\r\n";
+    dir.Put("out/results.csv", old);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGINT, SIG_DFL);
+        dup2(fds[1], 1);
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        std::vector<char *> argv;
+        for (std::string &argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(GRADE_REPORT_BINARY, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    // The new CSV's temporary file appears while the table waits.
+    bool underWay = false;
+    for (int tries = 0; tries < 500 && !underWay; ++tries) {
+        for (const auto &entry : fs::directory_iterator(dir.Path("out")))
+            underWay = underWay || entry.path().extension() == ".tmp";
+        if (!underWay) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(underWay) << "no temporary file beside the CSV";
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_EQ(ReadBytes(dir.Path("out/results.csv")), old);
+    std::vector<std::string> files;
+    for (const auto &entry : fs::directory_iterator(dir.Path("out"))) files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"results.csv"});
+}
+
 TEST(CsvContent, HungarianSpreadsheets) {
     TempDir dir;
     dir.Put("Kiss; Anna/ABC.grd", "  1  0\r\n 1.1 HELYES\r\n 2.1 HIBA: A megold\xE1s hib\xA0s\r\n18 999 \r\n");
