@@ -58,6 +58,8 @@ const char ExitStatuses[] =
     "  2  a usage error, an unusable contest file, or an output that cannot be\n"
     "     written (also a closed output pipe)\n";
 
+// What the command line asks for; each value-taking option is empty when
+// not given.
 struct Options {
     std::string Task;
     std::vector<std::string> Directories;
@@ -201,18 +203,22 @@ private:
     char block_[1 << 16];
 };
 
+// Complains on standard error; returns the status to exit with.
 int Fail(std::ostream &err, const std::string &complaint, int status) {
     err << "grade-report: " << complaint << '\n';
     return status;
 }
 
+// Hands the output over; one that cannot be written (a full disk, a closed
+// pipe) turns the status into 2.
 int FinishOutput(std::ostream &out, std::ostream &err, int status) {
     out.flush();
     if (!out) return Fail(err, "standard output cannot be written", ExitUsage);
     return status;
 }
 
-int ShowText(const Options &options, const TaskSpec &task, std::ostream &out, std::ostream &err) {
+// --text: one contestant's grade file, decoded, or why it is not read.
+int ShowText(const Options &options, const TaskInfo &task, std::ostream &out, std::ostream &err) {
     Contestant contestant = ReadContestant(*options.Text, task);
     if (!contestant.Grade) {
         out << DisplayName(contestant.Name) << ": not read: " << DisplayName(contestant.Error) << '\n';
@@ -222,6 +228,7 @@ int ShowText(const Options &options, const TaskSpec &task, std::ostream &out, st
     return FinishOutput(out, err, ExitAllRead);
 }
 
+// --help: the usage, the options, the verdict key and the exit statuses.
 std::string HelpText() {
     return std::string(Usage) + Description + VerdictKey() + ExitStatuses;
 }
@@ -282,7 +289,7 @@ int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std:
         // The folder where the contest file really lies, links followed.
         testDirectory = fs::weakly_canonical(fs::absolute(*options.Contest)).parent_path().string();
     }
-    const TaskSpec task = MakeTaskSpec(options.Task, contest);
+    const TaskInfo task = MakeTaskInfo(options.Task, contest);
     if (options.Text) return ShowText(options, task, out, err);
 
     complaint = RepeatedDirectory(options.Directories);

@@ -61,6 +61,7 @@ private:
     std::size_t tokenStart_ = 0;
 };
 
+// A hexadecimal digit's value, or -1.
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -134,6 +135,7 @@ std::optional<long double> RealValue(std::string_view token) {
     return value;
 }
 
+// The checker's upper-casing: a to z only.
 std::string UpperCased(std::string_view text) {
     std::string upper(text);
     for (char &c : upper)

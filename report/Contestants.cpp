@@ -17,6 +17,7 @@ namespace {
 // How much of a file name the checker uses.
 constexpr std::size_t NameBytes = 79;
 
+// Equal when only the case of ASCII letters differs.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -28,6 +29,7 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The part after the last '/'.
 std::string FileNameOf(const std::string &path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -91,6 +93,7 @@ std::string ReadFaultWords(const host::FileRead &read, const std::string &direct
     return "";
 }
 
+// The sum of every score of the file.
 int64_t TotalScore(const GradeFile &grade) {
     int64_t total = 0;
     for (const auto &row : grade.Scores)
@@ -100,13 +103,13 @@ int64_t TotalScore(const GradeFile &grade) {
 
 }  // namespace
 
-TaskSpec MakeTaskSpec(const std::string &typed, const std::optional<ContestTask> &contest) {
-    TaskSpec spec;
-    spec.Task = contest ? contest->Name : typed;
+TaskInfo MakeTaskInfo(const std::string &typed, const std::optional<ContestTask> &contest) {
+    TaskInfo info;
+    info.Task = contest ? contest->Name : typed;
     // The checker cuts a file name at a NUL and to its first 79 bytes.
-    spec.GradeName = (spec.Task + ".grd").substr(0, std::min((spec.Task + ".grd").find('\0'), NameBytes));
-    spec.Contest = contest;
-    return spec;
+    info.GradeName = (info.Task + ".grd").substr(0, std::min((info.Task + ".grd").find('\0'), NameBytes));
+    info.Contest = contest;
+    return info;
 }
 
 std::string ContestantName(const std::string &directory) {
@@ -136,7 +139,7 @@ std::string RepeatedDirectory(const std::vector<std::string> &directories) {
     return "";
 }
 
-std::optional<GradeFile> CheckGradeBytes(std::string_view bytes, const TaskSpec &task, std::string &error) {
+std::optional<GradeFile> CheckGradeBytes(std::string_view bytes, const TaskInfo &task, std::string &error) {
     std::string layout;
     std::optional<GradeFile> grade = ParseGradeFile(bytes, &layout);
     if (!grade) {
@@ -151,7 +154,7 @@ std::optional<GradeFile> CheckGradeBytes(std::string_view bytes, const TaskSpec 
     return grade;
 }
 
-Contestant ReadContestant(const std::string &directory, const TaskSpec &task) {
+Contestant ReadContestant(const std::string &directory, const TaskInfo &task) {
     Contestant contestant;
     contestant.Directory = directory;
     contestant.Name = ContestantName(directory);

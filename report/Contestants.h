@@ -18,14 +18,14 @@
 namespace report {
 
 // What is known of the task before any contestant is read.
-struct TaskSpec {
+struct TaskInfo {
     std::string Task;       // the name as typed (a section's name line with a contest file)
     std::string GradeName;  // the grade file's exact name, TASK.grd as the checker names it (cut to 79 bytes)
     std::optional<ContestTask> Contest;  // the task's section of the contest file, when one was given
 };
 
 // The task as typed, or as the contest file's section spells it.
-TaskSpec MakeTaskSpec(const std::string &typed, const std::optional<ContestTask> &contest);
+TaskInfo MakeTaskInfo(const std::string &typed, const std::optional<ContestTask> &contest);
 
 struct Contestant {
     std::string Directory;  // as given on the command line
@@ -47,11 +47,11 @@ std::string RepeatedDirectory(const std::vector<std::string> &directories);
 // Checks a grade file's bytes as they were read: the layout, then what a
 // checker can have written for this task. Nothing, with the reason in error
 // (beginning with the file's name), when it is not to be believed.
-std::optional<GradeFile> CheckGradeBytes(std::string_view bytes, const TaskSpec &task, std::string &error);
+std::optional<GradeFile> CheckGradeBytes(std::string_view bytes, const TaskInfo &task, std::string &error);
 
 // Reads and checks one contestant's grade file. Never throws for a missing
 // or unreadable directory or file; those give a Contestant with Error set.
-Contestant ReadContestant(const std::string &directory, const TaskSpec &task);
+Contestant ReadContestant(const std::string &directory, const TaskInfo &task);
 
 // Gives contestants whose names are equal the shortest end of their paths
 // that tells them apart ("room1/alice", "room2/alice").

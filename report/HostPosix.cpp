@@ -41,6 +41,7 @@ std::string KindOf(mode_t mode) {
     return "not a file";
 }
 
+// A read that failed so.
 FileRead Fault(ReadFault fault, std::string detail = "") {
     FileRead read;
     read.Fault = fault;
@@ -48,6 +49,7 @@ FileRead Fault(ReadFault fault, std::string detail = "") {
     return read;
 }
 
+// What a failed open means: a link is ELOOP under O_NOFOLLOW.
 FileRead OpenFailure(int error) {
     switch (error) {
         case ENOENT: return Fault(ReadFault::Missing);
@@ -99,8 +101,11 @@ FileRead ReadOpenFile(int fd, std::size_t cap) {
     return read;
 }
 
+// Reading never waits on a FIFO or device, and never makes one the
+// controlling terminal.
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+// Tells apart the temporary files of one process.
 std::atomic<unsigned> TemporaryCounter{0};
 
 // The temporary file being written, for the interrupt: a path in a fixed
@@ -136,6 +141,7 @@ void RemoveTemporaryOnInterrupt(const std::string &temporary) {
 
 void ForgetTemporary() { PendingTemporary[0] = '\0'; }
 
+// Writes every byte, again after a short write or an interrupted one.
 bool WriteAll(int fd, std::string_view bytes, std::string &error) {
     std::size_t done = 0;
     while (done < bytes.size()) {

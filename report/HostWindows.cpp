@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A read that failed so.
 FileRead Fault(ReadFault fault, std::string detail = "") {
     FileRead read;
     read.Fault = fault;
@@ -23,6 +24,7 @@ FileRead Fault(ReadFault fault, std::string detail = "") {
     return read;
 }
 
+// The system's words for an error number.
 std::string SystemWords(DWORD error) {
     char text[256] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof text,
@@ -84,6 +86,7 @@ FileRead ReadPath(const std::string &path, std::size_t cap, bool refuseLinks) {
     return read;
 }
 
+// Tells apart the temporary files of one process.
 std::atomic<unsigned> TemporaryCounter{0};
 
 }  // namespace

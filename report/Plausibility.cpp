@@ -8,12 +8,15 @@ namespace report {
 
 namespace {
 
+// "1 test", "3 tests".
 std::string Plural(int n, const std::string &noun) { return std::to_string(n) + " " + noun + (n == 1 ? "" : "s"); }
 
+// "row 1 of test 2", from 0-based indices.
 std::string Place(int row, int test) {
     return "row " + std::to_string(row + 1) + " of test " + std::to_string(test + 1);
 }
 
+// The grade file's counts against the contest file's section.
 std::string CountFault(const GradeFile &grade, const ContestTask &task) {
     if (grade.Tests != task.Tests)
         return "wrong test count: " + Plural(grade.Tests, "test") + ", where the contest file gives " + task.Name +

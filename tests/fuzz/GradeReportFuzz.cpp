@@ -133,10 +133,10 @@ bool CheckerCouldWrite(const report::GradeFile &grade, const report::ContestTask
 void CheckBelief(std::string_view bytes, const report::GradeFile &grade) {
     const report::ContestTask section = SectionFor(grade, bytes);
     for (const report::ContestTask *task : {static_cast<const report::ContestTask *>(nullptr), &section}) {
-        report::TaskSpec spec = report::MakeTaskSpec("ABC", std::nullopt);
-        if (task) spec.Contest = *task;
+        report::TaskInfo info = report::MakeTaskInfo("ABC", std::nullopt);
+        if (task) info.Contest = *task;
         std::string error;
-        const bool believed = report::CheckGradeBytes(bytes, spec, error).has_value();
+        const bool believed = report::CheckGradeBytes(bytes, info, error).has_value();
         Promise(believed == CheckerCouldWrite(grade, task), "believed exactly what a checker can write");
         Promise(believed == error.empty(), "a file not believed says why");
         Promise(believed || error.rfind("ABC.grd ", 0) == 0, "the reason names the file");

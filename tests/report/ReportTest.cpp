@@ -427,6 +427,10 @@ const UsageCase UsageCases[] = {
     {"TextWithCsv", {"ABC", "--text", "d", "--csv", "f"}, "grade-report: --text and --csv do not go together"},
     {"TaskIsAPath", {"t/ABC", "d"}, "grade-report: TASK is a task name such as ABC, not a path"},
     {"TaskIsEmpty", {"", "d"}, "grade-report: TASK is empty"},
+    {"EmptyValueAfterEquals", {"ABC", "--csv=", "d"}, "grade-report: --csv needs a value"},
+    {"ContestTwice", {"ABC", "--contest=a", "--contest", "b", "d"}, "grade-report: --contest given twice"},
+    {"FlagWithAValue", {"ABC", "--csv-hu=yes", "--csv", "f", "d"}, "grade-report: --csv-hu takes no value"},
+    {"HungarianWithoutCsv", {"ABC", "--csv-hu", "d"}, "grade-report: --csv-hu goes with --csv"},
 };
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
@@ -482,6 +486,22 @@ TEST(CommandLine, CsvThatCannotBeWritten) {
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err, "grade-report: --csv " + dir.Path("no/such/dir.csv") + " cannot be written: its folder " +
                               dir.Path("no/such") + " cannot be reached: No such file or directory\n");
+}
+
+// A contest file the checker would stop on, or without the task, is a usage
+// error before any directory is read.
+TEST(CommandLine, UnusableContestFile) {
+    TempDir dir;
+    const std::string alice = dir.Contestant("alice", "  1\r\n 1.1 HELYES\r\n0 \r\n");
+    dir.Put("verseny.dat", "1\r\nXYZ\r\n1\r\n1\r\n1\r\n1\r\n");
+    Result result = Report({"ABC", "--contest", dir.Path("verseny.dat"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "grade-report: --contest " + dir.Path("verseny.dat") +
+                              ": no section is named ABC (its checker writes an empty grade file)\n");
+    result = Report({"ABC", "--contest", dir.Path("none.dat"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "grade-report: --contest " + dir.Path("none.dat") + ": no such file\n");
 }
 
 TEST(CommandLine, HelpExitsWith0) {
