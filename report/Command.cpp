@@ -262,9 +262,89 @@ std::string CsvTargetComplaint(const std::string &path, const std::vector<std::s
     return "";
 }
 
+namespace {
+
+// What the run works with once the command line is read.
+struct Run {
+    TaskInfo Task;
+    std::string TestDirectory;  // the contest file's folder, empty without one
+    std::string CsvTarget;      // the file the CSV replaces, when --csv names one
+    CsvStyle Style;
+};
+
+// The task, from the contest file when one is given; 0, or the exit status
+// of a contest file that cannot be used.
+int PrepareTask(const Options &options, Run &run, std::ostream &err) {
+    std::optional<ContestTask> contest;
+    if (options.Contest) {
+        const std::string shown = "--contest " + DisplayName(*options.Contest) + ": ";
+        std::string complaint;
+        contest = ReadContestTask(*options.Contest, options.Task, complaint);
+        if (!contest) return Fail(err, shown + DisplayName(complaint), ExitUsage);
+        if (contest->Name.find('/') != std::string::npos || contest->Name.empty())
+            return Fail(err, shown + "the task's name line is not a file name", ExitUsage);
+        // The folder where the contest file really lies, links followed.
+        run.TestDirectory = fs::weakly_canonical(fs::absolute(*options.Contest)).parent_path().string();
+    }
+    run.Task = MakeTaskInfo(options.Task, contest);
+    run.Style = options.HungarianCsv ? HungarianCsv : CsvStyle{};
+    return 0;
+}
+
+// The directories named once each, and a place the CSV may be written to;
+// 0, or the usage error's status.
+int CheckPlaces(const Options &options, Run &run, std::ostream &err) {
+    std::string complaint = RepeatedDirectory(options.Directories);
+    if (complaint.empty() && options.Csv && *options.Csv != "-")
+        complaint = CsvTargetComplaint(*options.Csv, options.Directories, run.TestDirectory, run.CsvTarget);
+    return complaint.empty() ? 0 : Fail(err, complaint, ExitUsage);
+}
+
+// Every contestant read, named and ordered; the status says whether every
+// grade file was read.
+int ReadContestants(const Options &options, const Run &run, std::vector<Contestant> &contestants) {
+    int status = ExitAllRead;
+    contestants.reserve(options.Directories.size());
+    for (const std::string &directory : options.Directories) {
+        contestants.push_back(ReadContestant(directory, run.Task));
+        if (!contestants.back().Grade) status = ExitSomeNotRead;
+    }
+    DistinguishNames(contestants);
+    SortContestants(contestants);
+    return status;
+}
+
+// The table and the CSV file, or the CSV alone on standard output. The CSV's
+// new file is made first, so that a place it cannot be made in is told
+// before the table; the old CSV stays until the new one is whole.
+int WriteResults(const Options &options, const Run &run, const std::vector<Contestant> &contestants, int status,
+                 std::ostream &out, std::ostream &err) {
+    if (options.Csv && *options.Csv == "-") {
+        WriteCsv(out, contestants, run.Style);
+        return FinishOutput(out, err, status);
+    }
+    const std::string cannot = "--csv " + DisplayName(options.Csv.value_or("")) + " cannot be written: ";
+    std::optional<host::Replacement> file;
+    if (options.Csv) {
+        file.emplace(run.CsvTarget);
+        if (!file->Error().empty()) return Fail(err, cannot + file->Error(), ExitUsage);
+    }
+    WriteTable(out, run.Task.Task, contestants);
+    if (file) {
+        ReplacementBuffer buffer(*file);
+        std::ostream csv(&buffer);
+        WriteCsv(csv, contestants, run.Style);
+        csv.flush();
+        if (!csv || !file->Commit()) return Fail(err, cannot + file->Error(), ExitUsage);
+    }
+    return FinishOutput(out, err, status);
+}
+
+}  // namespace
+
 int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err) {
     Options options;
-    std::string complaint = ParseArguments(arguments, options);
+    const std::string complaint = ParseArguments(arguments, options);
     if (options.Help) {
         out << HelpText();
         return FinishOutput(out, err, ExitAllRead);
@@ -277,64 +357,13 @@ int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std:
         err << "grade-report: " << complaint << '\n' << Usage;
         return ExitUsage;
     }
-
-    std::optional<ContestTask> contest;
-    std::string testDirectory;
-    if (options.Contest) {
-        contest = ReadContestTask(*options.Contest, options.Task, complaint);
-        if (!contest) return Fail(err, "--contest " + DisplayName(*options.Contest) + ": " + DisplayName(complaint), ExitUsage);
-        if (contest->Name.find('/') != std::string::npos || contest->Name.empty())
-            return Fail(err, "--contest " + DisplayName(*options.Contest) + ": the task's name line is not a file name",
-                        ExitUsage);
-        // The folder where the contest file really lies, links followed.
-        testDirectory = fs::weakly_canonical(fs::absolute(*options.Contest)).parent_path().string();
-    }
-    const TaskInfo task = MakeTaskInfo(options.Task, contest);
-    if (options.Text) return ShowText(options, task, out, err);
-
-    complaint = RepeatedDirectory(options.Directories);
-    if (!complaint.empty()) return Fail(err, complaint, ExitUsage);
-
-    const bool csvToOutput = options.Csv && *options.Csv == "-";
-    std::string csvTarget;
-    if (options.Csv && !csvToOutput) {
-        complaint = CsvTargetComplaint(*options.Csv, options.Directories, testDirectory, csvTarget);
-        if (!complaint.empty()) return Fail(err, complaint, ExitUsage);
-    }
-
+    Run run;
+    if (int failed = PrepareTask(options, run, err)) return failed;
+    if (options.Text) return ShowText(options, run.Task, out, err);
+    if (int failed = CheckPlaces(options, run, err)) return failed;
     std::vector<Contestant> contestants;
-    contestants.reserve(options.Directories.size());
-    int status = ExitAllRead;
-    for (const std::string &directory : options.Directories) {
-        contestants.push_back(ReadContestant(directory, task));
-        if (!contestants.back().Grade) status = ExitSomeNotRead;
-    }
-    DistinguishNames(contestants);
-    SortContestants(contestants);
-
-    const CsvStyle style = options.HungarianCsv ? HungarianCsv : CsvStyle{};
-    if (csvToOutput) {
-        WriteCsv(out, contestants, style);
-        return FinishOutput(out, err, status);
-    }
-    // The CSV's new file first, so that a place it cannot be made in is
-    // told before the table; the old CSV stays until the new one is whole.
-    std::optional<host::Replacement> file;
-    if (options.Csv) {
-        file.emplace(csvTarget);
-        if (!file->Error().empty())
-            return Fail(err, "--csv " + DisplayName(*options.Csv) + " cannot be written: " + file->Error(), ExitUsage);
-    }
-    WriteTable(out, task.Task, contestants);
-    if (file) {
-        ReplacementBuffer buffer(*file);
-        std::ostream csv(&buffer);
-        WriteCsv(csv, contestants, style);
-        csv.flush();
-        if (!csv || !file->Commit())
-            return Fail(err, "--csv " + DisplayName(*options.Csv) + " cannot be written: " + file->Error(), ExitUsage);
-    }
-    return FinishOutput(out, err, status);
+    const int status = ReadContestants(options, run, contestants);
+    return WriteResults(options, run, contestants, status, out, err);
 }
 
 }  // namespace report
