@@ -284,7 +284,8 @@ int PrepareTask(const Options &options, Run &run, std::ostream &err) {
         if (contest->Name.find('/') != std::string::npos || contest->Name.empty())
             return Fail(err, shown + "the task's name line is not a file name", ExitUsage);
         // The folder where the contest file really lies, links followed.
-        run.TestDirectory = fs::weakly_canonical(fs::absolute(*options.Contest)).parent_path().string();
+        std::error_code ignored;
+        run.TestDirectory = fs::weakly_canonical(fs::absolute(*options.Contest, ignored), ignored).parent_path().string();
     }
     run.Task = MakeTaskInfo(options.Task, contest);
     run.Style = options.HungarianCsv ? HungarianCsv : CsvStyle{};
