@@ -232,7 +232,7 @@ private:
         }
         SetAside aside;
         std::string error;
-        if (!SetAsideGradeFile(contestant.Resolved, task.Section.Name + ".grd", aside, error)) {
+        if (!SetAsideGradeFile(contestant.Resolved, task.Info.GradeName, aside, error)) {
             Fail(job, Failure::NotSetAside, "old grade file not set aside, so not run: " + error);
             return std::nullopt;
         }

@@ -20,8 +20,11 @@ namespace contest {
 
 namespace {
 
-// The checker reads only the first 79 bytes of a file name.
+// The checker reads only the first 79 bytes of a file name, and grades 1 to
+// 20 tests of 1 to 5 rows.
 constexpr std::size_t CheckerNameBytes = 79;
+constexpr int MaxTests = 20;
+constexpr int MaxRows = 5;
 
 // The path resolved: absolute, every link followed.
 std::optional<std::string> RealPath(const std::string &path, std::string &error) {
@@ -149,18 +152,24 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
     }
     const std::string base = checkerFile.substr(0, checkerFile.size() - 4);
     const std::string contestFile = (task.TestDir == "/" ? "" : task.TestDir) + "/verseny.dat";
-    std::optional<TaskSection> section = ReadContestFile(contestFile, base, error);
+    std::optional<report::ContestTask> section = report::ReadContestTask(contestFile, base, error);
     if (!section) {
         error = contestFile + ": " + error;
         return std::nullopt;
     }
     task.Section = std::move(*section);
+    if (task.Section.Tests < 1 || task.Section.Tests > MaxTests || task.Section.Rows < 1 || task.Section.Rows > MaxRows) {
+        error = contestFile + ": task " + task.Section.Name + " has " + std::to_string(task.Section.Tests) +
+                " tests and " + std::to_string(task.Section.Rows) + " rows; a checker grades 1 to 20 tests of 1 to 5 rows";
+        return std::nullopt;
+    }
     if (task.Section.Name.find('/') != std::string::npos || task.Section.Name.find('\0') != std::string::npos) {
         error = contestFile + ": the task's name holds a slash or a NUL byte, which no file name can";
         return std::nullopt;
     }
     error = PathLengthComplaint(task);
     if (!error.empty()) return std::nullopt;
+    task.Info = report::MakeTaskInfo(task.Section.Name, task.Section);
     task.Id = *IdOf(task.TestDir);
     return task;
 }

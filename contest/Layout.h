@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "contest/ContestFile.h"
+#include "report/Contestants.h"
+#include "report/ContestFile.h"
 
 namespace contest {
 
@@ -24,11 +25,14 @@ struct FileId {
 
 // One task: its test directory (resolved, without a trailing slash), the
 // checker's path in it (the directory resolved, the file name as it stands,
-// so a link keeps its own name) and its section of the contest file.
+// so a link keeps its own name), its section of the contest file (read as
+// the checker reads it: Section.Name is the name the checker writes its
+// grade file under) and what the report checks its grade files against.
 struct Task {
     std::string TestDir;
     std::string Checker;
-    TaskSection Section;
+    report::ContestTask Section;
+    report::TaskInfo Info;
     FileId Id;
 };
 

@@ -22,12 +22,14 @@ void TaskResults::SetFailed(std::size_t contestant, const std::string &directory
 }
 
 bool TaskResults::ReadGraded(std::size_t contestant, const std::string &directory) {
-    rows_[contestant] = report::ReadContestant(directory, task_.Section.Name);
+    rows_[contestant] = report::ReadContestant(directory, task_.Info);
     return rows_[contestant].Grade.has_value();
 }
 
 void TaskResults::Sort() {
-    if (!sorted_) report::SortContestants(rows_);
+    if (sorted_) return;
+    report::DistinguishNames(rows_);
+    report::SortContestants(rows_);
     sorted_ = true;
 }
 

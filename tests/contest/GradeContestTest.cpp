@@ -102,25 +102,25 @@ TEST(GradeContest, GradesEveryTaskOfEveryContestant) {
     ExpectNoLeftovers(c, {"alice", "bob", "carol", "dave"});
 
     EXPECT_TRUE(Contains(ran.Out, "Task ABC: 4 contestants, 1 test\n\n"
-                                  "contestant 1  total  seconds\n"
-                                  "alice      +      1     0.99\n"
-                                  "carol      +      1     0.99\n"
-                                  "bob        W      0     0.99\n"
-                                  "dave       S      0        -\n"))
+                                  "rank contestant 1  total  seconds\n"
+                                  "   1 alice      +      1     0.99\n"
+                                  "   1 carol      +      1     0.99\n"
+                                  "   3 bob        W      0     0.99\n"
+                                  "   3 dave       S      0        -\n"))
         << ran.Out;
     EXPECT_TRUE(Contains(ran.Out, "Task XYZ: 4 contestants, 2 tests\n\n"
-                                  "contestant 1 2  total  seconds\n"
-                                  "alice      + +      2     1.98\n"
-                                  "carol      + +      2     1.98\n"
-                                  "dave       + +      2     1.98\n"
-                                  "bob        W +      1     1.98\n"))
+                                  "rank contestant 1 2  total  seconds\n"
+                                  "   1 alice      + +      2     1.98\n"
+                                  "   1 carol      + +      2     1.98\n"
+                                  "   1 dave       + +      2     1.98\n"
+                                  "   4 bob        W +      1     1.98\n"))
         << ran.Out;
     EXPECT_TRUE(Contains(ran.Out, "Task Pqr: 4 contestants, 1 test\n\n"
-                                  "contestant 1  total  seconds\n"
-                                  "alice      +      1     0.99\n"
-                                  "bob        +      1     0.99\n"
-                                  "dave       +      1     0.99\n"
-                                  "carol      X      0        -\n"))
+                                  "rank contestant 1  total  seconds\n"
+                                  "   1 alice      +      1     0.99\n"
+                                  "   1 bob        +      1     0.99\n"
+                                  "   1 dave       +      1     0.99\n"
+                                  "   4 carol      X      0        -\n"))
         << ran.Out;
     const std::string csvHead = "contestant,test,score,verdict,message,ticks,seconds\r\n"
                                 "alice,1,1,correct,HELYES,18,0.99\r\n";
@@ -179,10 +179,10 @@ TEST_P(ContestantSources, NameTheSameContestants) {
     Ran ran = RunGradeContest(arguments);
     EXPECT_EQ(ran.Status, 0) << ran.Err;
     EXPECT_TRUE(Contains(ran.Out, "Task ABC: 3 contestants, 1 test\n\n"
-                                  "contestant 1  total  seconds\n"
-                                  "alice      +      1     0.99\n"
-                                  "x'y        +      1     0.99\n"
-                                  "b o b      W      0     0.99\n"))
+                                  "rank contestant 1  total  seconds\n"
+                                  "   1 alice      +      1     0.99\n"
+                                  "   1 x'y        +      1     0.99\n"
+                                  "   3 b o b      W      0     0.99\n"))
         << ran.Out;
 }
 
@@ -201,10 +201,10 @@ TEST(GradeContest, FailedRunScoresNothingAndKeepsTheOldFile) {
     c.PutWork("bob", "abc.grd", AbcRight);
     Ran ran = RunGradeContest({"--task=" + abc, c.Contestant("alice"), c.Contestant("bob")});
     EXPECT_EQ(ran.Status, 1) << ran.Err;
-    EXPECT_TRUE(std::regex_search(ran.Out, std::regex("\nbob +not read: checker stopped: run-time error 100 at "
+    EXPECT_TRUE(std::regex_search(ran.Out, std::regex("\n +bob +not read: checker stopped: run-time error 100 at "
                                                       "3996:[0-9A-F]{4}\n")))
         << ran.Out;
-    EXPECT_TRUE(Contains(ran.Out, "\nalice      +      1     0.99\n")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Out, "\n   1 alice      +      1     0.99\n")) << ran.Out;
     EXPECT_EQ(c.ReadWork("bob", "ABC.grd"), AbcRight);
     EXPECT_EQ(c.ReadWork("bob", "abc.grd"), AbcRight);
     ExpectNoLeftovers(c, {"alice", "bob"});
@@ -235,7 +235,7 @@ TEST_P(FailedEnds, GetARowWithoutScore) {
     c.PutWork("alice", "FAKE.grd", "the old grade file");
     Ran ran = RunGradeContest({"--task=" + fake, c.Contestant("alice")});
     EXPECT_EQ(ran.Status, 1) << ran.Err;
-    EXPECT_TRUE(Contains(ran.Out, "\nalice       not read: " + GetParam().Row + "\n")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Out, "\n     alice       not read: " + GetParam().Row + "\n")) << ran.Out;
     EXPECT_EQ(c.ReadWork("alice", "FAKE.grd"), "the old grade file");
     ExpectNoLeftovers(c, {"alice"});
 }
@@ -287,7 +287,7 @@ TEST(GradeContest, PlantedCaseVariantsAreNeverRead) {
     c.PutWork("alice", "pqr.grd", PqrRight);
     Ran ran = RunGradeContest({"--task=" + pqr, c.Contestant("alice")});
     EXPECT_EQ(ran.Status, 0) << ran.Err;
-    EXPECT_TRUE(Contains(ran.Out, "\nalice      X      0        -\n")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Out, "\n   1 alice      X      0        -\n")) << ran.Out;
     EXPECT_EQ(c.ReadWork("alice", "Pqr.grd"), PqrNoProgram);
     EXPECT_EQ(c.ReadWork("alice", "PQR.grd"), PqrRight);
     EXPECT_EQ(c.ReadWork("alice", "pqr.grd"), PqrRight);
@@ -329,11 +329,11 @@ TEST(GradeContest, HangingCheckerIsKilled) {
     EXPECT_EQ(ran.Status, 1) << ran.Err;
     EXPECT_LT(ran.Seconds, 20);
     EXPECT_TRUE(Contains(ran.Out, "Task HANG: 2 contestants, 0 tests, 2 grade files not read\n\n"
-                                  "contestant  total  seconds\n"
-                                  "alice       not read: killed after 1 s\n"
-                                  "bob         not read: killed after 1 s\n"))
+                                  "rank contestant  total  seconds\n"
+                                  "     alice       not read: killed after 1 s\n"
+                                  "     bob         not read: killed after 1 s\n"))
         << ran.Out;
-    EXPECT_TRUE(Contains(ran.Out, "\nalice      +      1     0.99\n")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Out, "\n   1 alice      +      1     0.99\n")) << ran.Out;
     EXPECT_EQ(c.ReadWork("alice", "HANG.grd"), "the old grade file");
     EXPECT_FALSE(std::filesystem::exists(c.Contestant("bob") + "/HANG.grd"));
     EXPECT_TRUE(Contains(ran.Err, "killed after the time limit: 2)")) << ran.Err;
@@ -472,13 +472,13 @@ const RefusalCase RefusalCases[] = {
          Put(abc + "/verseny.dat", CrLf({"1", "XYZ", "1", "1", "1", "1"}));
          return std::vector<std::string>{"--task=" + abc, c.Contestant("alice")};
      },
-     "verseny.dat: no section for task ABC"},
+     "verseny.dat: no section is named ABC"},
     {"NoContestFile",
      [](const ContestDir &c, const std::string &abc) {
          std::filesystem::remove(abc + "/verseny.dat");
          return std::vector<std::string>{"--task=" + abc, c.Contestant("alice")};
      },
-     "verseny.dat: No such file or directory"},
+     "verseny.dat: no such file"},
     {"TwoCheckers",
      [](const ContestDir &c, const std::string &abc) {
          std::filesystem::copy_file(CHECKER_PROGRAM, abc + "/XYZ.EXE");
@@ -573,7 +573,7 @@ TEST(GradeContest, OptionValuesInEveryForm) {
         arguments.insert(arguments.end(), {"--", c.Contestant("alice")});
         Ran ran = RunGradeContest(arguments);
         EXPECT_EQ(ran.Status, 0) << ::testing::PrintToString(arguments) << ran.Err;
-        EXPECT_TRUE(Contains(ran.Out, "\nalice      +      1     0.99\n")) << ran.Out;
+        EXPECT_TRUE(Contains(ran.Out, "\n   1 alice      +      1     0.99\n")) << ran.Out;
     }
 }
 
@@ -595,9 +595,9 @@ TEST(GradeContest, MissingContestantDirectoryGetsARow) {
     Put(c.Root() + "/plain", "");
     Ran ran = RunGradeContest({"--task=" + abc, c.Contestant("alice"), c.Contestant("ghost"), c.Root() + "/plain"});
     EXPECT_EQ(ran.Status, 1) << ran.Err;
-    EXPECT_TRUE(Contains(ran.Out, "\nalice      +      1     0.99\n"
-                                  "ghost       not read: no such directory\n"
-                                  "plain       not read: not a directory\n"))
+    EXPECT_TRUE(Contains(ran.Out, "\n   1 alice      +      1     0.99\n"
+                                  "     ghost       not read: no such directory\n"
+                                  "     plain       not read: not a directory\n"))
         << ran.Out;
 }
 
