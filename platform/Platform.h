@@ -69,7 +69,12 @@ void PlatformHoldInterrupt();
 // ---- Files by name ---------------------------------------------------------
 
 // The path through which the program was started, at most capacity bytes,
-// into path; returns its length (0 where the host gives none).
+// into path; returns its length (0 where the host gives none). Names are
+// bytes, on Windows of the ANSI code page; a path that cannot be written in
+// them without a change of letters is given through its directory's short
+// form, and where that fails too, none is given, and every PlatformOpen and
+// PlatformCreateReplacement after it fails with 2: a look-alike path is never
+// given, and no file of any directory is read.
 int PlatformOwnPath(char *path, int capacity);
 
 // Opens the NUL-terminated name, an existing regular file (the host's rules

@@ -14,8 +14,8 @@ namespace {
 struct Replacement {
     volatile LONG Live;
     HANDLE File;
-    char TemporaryName[MAX_PATH];
-    char FinalName[MAX_PATH];
+    wchar_t TemporaryName[MAX_PATH];
+    wchar_t FinalName[MAX_PATH];
 };
 
 constexpr int ReplacementLimit = 4;
@@ -25,7 +25,7 @@ Replacement Replacements[ReplacementLimit];
 // sharing deletion, so this works while the main thread still has it open:
 // the name goes at once or when the process's handles close.
 void RemoveReplacement(Replacement &replacement) {
-    if (InterlockedExchange(&replacement.Live, 0) != 0) DeleteFileA(replacement.TemporaryName);
+    if (InterlockedExchange(&replacement.Live, 0) != 0) DeleteFileW(replacement.TemporaryName);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ namespace {
 // look of our own would fail another checker's rename of the same name. A
 // file this user may not replace for other reasons (its access list) fails
 // at the rename, with 5, and the temporary file goes.
-int ReplacementRefusal(const char *name) {
-    DWORD attributes = GetFileAttributesA(name);
+int ReplacementRefusal(const wchar_t *name) {
+    DWORD attributes = GetFileAttributesW(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : OpenFailureOf(error, true);
@@ -61,12 +61,13 @@ int ReplacementRefusal(const char *name) {
 // dash, a counter and ".tmp", a form that no file of a task has.
 int CreateTemporary(Replacement &replacement, const char *name) {
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        char *temporary = replacement.TemporaryName;
+        char temporary[MAX_PATH];
         if (!CopyName(temporary, MAX_PATH, name) || !AppendText(temporary, MAX_PATH, ".") ||
             !AppendNumber(temporary, MAX_PATH, GetCurrentProcessId()) || !AppendText(temporary, MAX_PATH, "-") ||
-            !AppendNumber(temporary, MAX_PATH, attempt) || !AppendText(temporary, MAX_PATH, ".tmp"))
+            !AppendNumber(temporary, MAX_PATH, attempt) || !AppendText(temporary, MAX_PATH, ".tmp") ||
+            !WideName(temporary, replacement.TemporaryName, MAX_PATH))
             return 5;
-        HANDLE file = CreateFileA(replacement.TemporaryName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        HANDLE file = CreateFileW(replacement.TemporaryName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             replacement.File = file;
@@ -94,14 +95,14 @@ Replacement *ReplacementOf(PlatformHandle handle) {
 // Renames the temporary file over the name. A file that is open cannot be
 // replaced: while somebody has the old grade file open without sharing
 // deletion (a results program reading it, a virus scanner, another
-// checker's MoveFileExA, which under Wine opens the name exclusively), the
+// checker's MoveFileExW, which under Wine opens the name exclusively), the
 // rename is refused with 5 or 32. That lasts moments, so the rename is tried
 // again for at most RenameWait before its failure counts.
 constexpr DWORD RenameWait = 500;  // milliseconds
 
 int MoveOverName(const Replacement &replacement) {
     for (DWORD waited = 0;; waited += 10) {
-        if (MoveFileExA(replacement.TemporaryName, replacement.FinalName,
+        if (MoveFileExW(replacement.TemporaryName, replacement.FinalName,
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         DWORD error = GetLastError();
@@ -112,10 +113,13 @@ int MoveOverName(const Replacement &replacement) {
 }
 
 int CreateReplacement(const char *name, PlatformHandle *handle) {
-    if (int refused = ReplacementRefusal(name)) return refused;
+    if (OwnPathLost) return 2;
+    wchar_t wide[MAX_PATH];
+    if (!WideName(name, wide, MAX_PATH)) return 5;
+    if (int refused = ReplacementRefusal(wide)) return refused;
     Replacement *replacement = FreeReplacement();
     if (replacement == nullptr) return 4;
-    if (!CopyName(replacement->FinalName, MAX_PATH, name)) return 5;
+    CopyMemory(replacement->FinalName, wide, sizeof wide);
     if (int failure = CreateTemporary(*replacement, name)) return failure;
     *handle = HandleOf(replacement->File);
     return 0;
