@@ -112,6 +112,29 @@ int MoveOverName(const Replacement &replacement) {
     }
 }
 
+// Makes the new directory entry durable where the file system lets a
+// directory be flushed: NTFS flushes a directory handle (one opened with
+// FILE_FLAG_BACKUP_SEMANTICS and write access); FAT and network shares may
+// refuse it. Its failure is not reported, as on POSIX: the name already
+// holds the whole new file.
+void FlushDirectoryOf(const wchar_t *name) {
+    wchar_t directory[MAX_PATH] = L".";
+    int split = lstrlenW(name);
+    while (split > 0 && name[split - 1] != L'\\') --split;
+    if (split > 0) {
+        CopyMemory(directory, name, split * sizeof(wchar_t));
+        // The root keeps its backslash ("C:\\"); any other directory loses it.
+        int end = split > 1 && name[split - 2] != L':' ? split - 1 : split;
+        directory[end] = L'\0';
+    }
+    HANDLE handle = CreateFileW(directory, GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+
 int CreateReplacement(const char *name, PlatformHandle *handle) {
     if (OwnPathLost) return 2;
     wchar_t wide[MAX_PATH];
@@ -155,6 +178,7 @@ int PlatformCommitReplacement(PlatformHandle handle) {
     else
         InterlockedExchange(&replacement->Live, 0);
     LeaveCriticalSection(&HostLock);
+    if (failure == 0) FlushDirectoryOf(replacement->FinalName);
     return failure;
 }
 
