@@ -95,6 +95,10 @@ int WriteStandardOutput(const unsigned char *bytes, int count);
 
 // ---- Replacements (Replace.cpp) -----------------------------------------------
 
+// Set by the main thread, inside HostLock, while it creates a replacement's
+// temporary file, until the file is in the table or the creation failed.
+extern volatile LONG CreationUnderWay;
+
 // Removes the temporary file of every replacement under way.
 void RemoveEveryReplacement();
 

@@ -6,6 +6,8 @@
 
 namespace Host {
 
+volatile LONG CreationUnderWay = 0;
+
 namespace {
 
 // A replacement being written: its temporary name and the name it is to take.
@@ -59,7 +61,7 @@ int ReplacementRefusal(const wchar_t *name) {
 // Creates name's temporary file exclusively (CREATE_NEW never opens an
 // existing name, a link included): the name, a dot, the process number, a
 // dash, a counter and ".tmp", a form that no file of a task has.
-int CreateTemporary(Replacement &replacement, const char *name) {
+int TryCreateTemporary(Replacement &replacement, const char *name) {
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
         char temporary[MAX_PATH];
         if (!CopyName(temporary, MAX_PATH, name) || !AppendText(temporary, MAX_PATH, ".") ||
@@ -80,6 +82,15 @@ int CreateTemporary(Replacement &replacement, const char *name) {
     return 5;
 }
 
+// The same, marked as under way for the interrupt's handler until the file
+// is in the table (Live) or none was made.
+int CreateTemporary(Replacement &replacement, const char *name) {
+    InterlockedExchange(&CreationUnderWay, 1);
+    int failure = TryCreateTemporary(replacement, name);
+    InterlockedExchange(&CreationUnderWay, 0);
+    return failure;
+}
+
 Replacement *FreeReplacement() {
     for (Replacement &replacement : Replacements)
         if (!replacement.Live) return &replacement;
@@ -98,15 +109,18 @@ Replacement *ReplacementOf(PlatformHandle handle) {
 // checker's MoveFileExW, which under Wine opens the name exclusively), the
 // rename is refused with 5 or 32. That lasts moments, so the rename is tried
 // again for at most RenameWait before its failure counts.
-constexpr DWORD RenameWait = 500;  // milliseconds
+// The wait is measured by the clock: a Sleep lasts a tick of the system's
+// timer (often 15.6 ms), whatever it asks for.
+constexpr ULONGLONG RenameWait = 500;  // milliseconds
 
 int MoveOverName(const Replacement &replacement) {
-    for (DWORD waited = 0;; waited += 10) {
+    ULONGLONG start = GetTickCount64();
+    for (;;) {
         if (MoveFileExW(replacement.TemporaryName, replacement.FinalName,
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || waited >= RenameWait)
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() - start >= RenameWait)
             return FailureOf(error);
         Sleep(10);
     }
@@ -154,8 +168,13 @@ int CreateReplacement(const char *name, PlatformHandle *handle) {
 
 using namespace Host;
 
+// An interrupted run starts no creation: the handler is ending it.
 int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
     EnterCriticalSection(&HostLock);
+    if (InterlockedCompareExchange(&RunState, 0, 0) == Interrupted) {
+        LeaveCriticalSection(&HostLock);
+        WaitToBeEnded();
+    }
     int failure = CreateReplacement(name, handle);
     LeaveCriticalSection(&HostLock);
     return failure;
