@@ -16,6 +16,8 @@ need cmake
 need make
 need libgtest-dev
 need libbenchmark-dev
+# The end-to-end test of a device swapped in under a name looks at the opens.
+need strace
 if [[ "${1:-}" == fuzz ]]; then
   need clang
   need libclang-rt-dev
