@@ -273,6 +273,12 @@ private:
 void InstallSignalHandlers() {
     if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;
     signal(SIGPIPE, SIG_IGN);
+    // A child's end must wake the loop, whatever mask the caller left; the
+    // interrupts stay as the caller set them.
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    sigprocmask(SIG_UNBLOCK, &child, nullptr);
     Handle(SIGCHLD, false);
     Handle(SIGINT, true);
     Handle(SIGTERM, true);
