@@ -316,6 +316,20 @@ TEST(GradeContest, PlantedLinksAndFifosAreMovedNotFollowed) {
     ExpectNoLeftovers(c, {"alice", "bob", "carol", "dave"});
 }
 
+TEST(GradeContest, DirectoryUnderTheGradeNameStaysAndTheRunFails) {
+    ContestDir c;
+    const std::string abc = AddAbc(c);
+    SolveAbc(c, "alice");
+    std::filesystem::create_directories(c.Contestant("alice") + "/ABC.grd/inside");
+    Ran ran = RunGradeContest({"--task=" + abc, c.Contestant("alice")});
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_TRUE(std::regex_search(ran.Out, std::regex("\n +alice +not read: checker stopped: run-time error 5 at "
+                                                      "C4FF:[0-9A-F]{4}\n")))
+        << ran.Out;
+    EXPECT_TRUE(std::filesystem::is_directory(c.Contestant("alice") + "/ABC.grd/inside"));
+    ExpectNoLeftovers(c, {"alice"});
+}
+
 TEST(GradeContest, HangingCheckerIsKilled) {
     ContestDir c;
     const std::string abc = AddAbc(c);
