@@ -56,41 +56,9 @@ const std::string ThreeTestsAllWrongGrade =
     CrLf({"  0  0  0", "  0  0  0", " 1.1 " + WrongSolution, " 1.2 ", " 2.1 " + WrongSolution, " 2.2 ",
           " 3.1 " + NoOutput, " 3.2 ", "18 18 18 "});
 
-// What stands under a name: its type, permission bits, and its bytes or the
-// target of a link.
-struct EntryState {
-    char Type;  // f file, d directory, p FIFO, l link
-    mode_t Mode;
-    std::string Content;
-    bool operator==(const EntryState &) const = default;
-};
-
-void PrintTo(const EntryState &e, std::ostream *os) {
-    *os << e.Type << " " << std::oct << e.Mode << std::dec << " " << ::testing::PrintToString(e.Content);
-}
-
-using Listing = std::map<std::string, EntryState>;
-
-Listing ListingOf(const std::string &directory) {
-    Listing listing;
-    for (const auto &item : std::filesystem::directory_iterator(directory)) {
-        std::string path = item.path().string();
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0) continue;
-        EntryState state{'?', static_cast<mode_t>(info.st_mode & 07777), ""};
-        if (S_ISREG(info.st_mode)) state = {'f', state.Mode, ReadBytes(path)};
-        if (S_ISDIR(info.st_mode)) state.Type = 'd';
-        if (S_ISFIFO(info.st_mode)) state.Type = 'p';
-        if (S_ISLNK(info.st_mode)) state = {'l', 0, std::filesystem::read_symlink(path).string()};
-        listing[item.path().filename().string()] = state;
-    }
-    return listing;
-}
-
 // listing with ABC.grd a regular file of these bytes and this mode.
-Listing WithGrade(Listing listing, const std::string &bytes, mode_t mode) {
-    listing["ABC.grd"] = EntryState{'f', mode, bytes};
-    return listing;
+Listing WithGrade(const Listing &listing, const std::string &bytes, mode_t mode) {
+    return ::WithGrade(listing, "ABC.grd", bytes, mode);
 }
 
 mode_t ModeOf(const std::string &path) {

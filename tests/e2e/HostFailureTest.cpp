@@ -42,11 +42,12 @@ TEST_P(FileSizeLimit, GradeFileThatDoesNotFitStopsWith101) {
     PlaceAll(box, AbcOneTest());
     SpawnOptions options = CheckerIn(box);
     options.FileSizeLimit = GetParam();
+    const Listing before = ListingOf(box.WorkDir());
     ChildEnd end = RunToEnd(options);
     EXPECT_EQ(end.Run.ExitStatus, 101);
     EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", 101));
     // Nothing of a grade file that does not fit is left behind.
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{});
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
 }
 
 // Nothing fits; a few bytes fit and the write is cut short.

@@ -74,14 +74,14 @@ TEST_P(WindowsHost, OutputExitStatusAndGradeFile) {
     const WindowsCase &c = GetParam();
     Sandbox box(c.Program);
     PlaceAll(box, c.Files);
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run(c.DosStart ? DosPath(box.ProgramPath()) : "");
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.StdOut, "");
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{c.GradeName});
-    EXPECT_EQ(box.ReadWorkFile(c.GradeName), c.Grade);
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, c.GradeName, c.Grade));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsHost, ::testing::ValuesIn(Cases),
