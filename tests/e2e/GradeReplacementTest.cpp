@@ -396,6 +396,10 @@ TEST(GradeReplacement, TwoRunsAtOnceEndAsOneAfterTheOther) {
     }
     std::cout << "two at once: the first directory's grade was left " << lastWins[0] << " times, the second's "
               << lastWins[1] << " times\n";
+    // The runs start together: each must have finished last now and then, or
+    // they never overlapped and the rounds show nothing.
+    EXPECT_GT(lastWins[0], 0);
+    EXPECT_GT(lastWins[1], 0);
 }
 
 // ---- Permission bits ------------------------------------------------------------
