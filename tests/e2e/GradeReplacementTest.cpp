@@ -402,6 +402,59 @@ TEST(GradeReplacement, TwoRunsAtOnceEndAsOneAfterTheOther) {
     EXPECT_GT(lastWins[1], 0);
 }
 
+// ---- A file planted under the temporary name ------------------------------------
+
+enum class Planted { HardLink, SymbolicLink };
+
+struct PlantedCase {
+    const char *Name;
+    Planted What;
+};
+
+void PrintTo(const PlantedCase &c, std::ostream *os) { *os << c.Name; }
+
+class PlantedTemporary : public ::testing::TestWithParam<PlantedCase> {};
+
+// The temporary name can be foreseen: the grade file's name and the run's
+// process number. A link planted under it to another contestant's grade file
+// is passed over (the run takes the next counter), so that file keeps its
+// bytes, the link stays as it was, and the grade file is the new one.
+TEST_P(PlantedTemporary, IsPassedOverAndItsTargetKeepsItsBytes) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("the process number of the Windows program under Wine is Wine's own"));
+    const PlantedCase &c = GetParam();
+    Sandbox box;
+    PlaceThreeTests(box);
+    PutOldGrade(box);
+    const std::string other = box.Root() + "/other";
+    std::filesystem::create_directory(other);
+    const std::string othersGrade = CrLf({"another contestant's grade file", "  1  1  1"});
+    WriteBytes(other + "/ABC.grd", othersGrade);
+    SpawnOptions options = CheckerIn(box);
+    options.StopBeforeStart = true;
+    Child child = Spawn(options);
+    const std::string planted = box.WorkDir() + "/ABC.grd." + std::to_string(child.Pid) + "-0.tmp";
+    if (c.What == Planted::HardLink)
+        std::filesystem::create_hard_link(other + "/ABC.grd", planted);
+    else
+        std::filesystem::create_symlink(other + "/ABC.grd", planted);
+    const Listing before = ListingOf(box.WorkDir());
+    Resume(child);
+    ChildEnd end = WaitFor(child, 20);
+    ASSERT_FALSE(end.TimedOut);
+    EXPECT_EQ(end.Run.ExitStatus, 0);
+    EXPECT_EQ(end.Run.StdOut, "");
+    EXPECT_EQ(ReadBytes(other + "/ABC.grd"), othersGrade);
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithGrade(before, ThreeTestsGrade, 0644));
+}
+
+const PlantedCase PlantedCases[] = {
+    {"HardLinkToAnotherContestantsGrade", Planted::HardLink},
+    {"SymbolicLinkToAnotherContestantsGrade", Planted::SymbolicLink},
+};
+
+INSTANTIATE_TEST_SUITE_P(GradeReplacement, PlantedTemporary, ::testing::ValuesIn(PlantedCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 // ---- Permission bits ------------------------------------------------------------
 
 struct ModeCase {

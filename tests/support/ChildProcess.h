@@ -35,6 +35,12 @@ struct SpawnOptions {
     // write waits until the test reads; and hand it over non-blocking.
     bool FillPipe = false;
     bool NonBlockingStdOut = false;
+    // The child stops itself (SIGSTOP) just before it starts the program, and
+    // Spawn returns once it has stopped; Resume lets it go on. The program
+    // then runs under the number that Child::Pid holds, so that a test can
+    // place files named after it first. POSIX program only: under Wine the
+    // Windows program has a process number of Wine's own.
+    bool StopBeforeStart = false;
 };
 
 // A started child. The child gets an empty environment, no arguments, every
@@ -54,6 +60,9 @@ struct Child {
 bool WaitUntilAsleep(const Child &child, double seconds);
 
 Child Spawn(const SpawnOptions &options);
+
+// Lets a child spawned with StopBeforeStart start its program.
+void Resume(const Child &child);
 
 // The options for the checker of a sandbox, started from directory (default:
 // the sandbox's contestant directory) through its full path.
