@@ -16,6 +16,7 @@ need cmake
 need make
 need libgtest-dev
 need libbenchmark-dev
+need strace
 if [[ "${1:-}" == fuzz ]]; then
   need clang
   need libclang-rt-dev
