@@ -274,21 +274,37 @@ void PlaceTwentyTests(const Sandbox &box) {
     }
 }
 
-std::string TwentyTestsGrade() {
-    std::vector<std::string> lines;
-    std::string ones, zeros, times;
-    for (int t = 0; t < 20; ++t) ones += "  1", zeros += "  0", times += "18 ";
-    lines.push_back(ones);
-    for (int row = 2; row <= 5; ++row) lines.push_back(zeros);
-    for (int t = 1; t <= 20; ++t)
-        for (int row = 1; row <= 5; ++row) {
-            char head[8];
-            std::snprintf(head, sizeof head, "%2d.%d ", t, row);
-            lines.push_back(head + std::string(row == 1 ? "HELYES" : ""));
-        }
-    lines.push_back(times);
-    return CrLf(lines);
-}
+const std::string TwentyTestsGrade = CrLf({
+    // The scores: row 1 of every test, then rows 2 to 5.
+    "  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    // The messages, five rows of each test.
+    " 1.1 HELYES", " 1.2 ", " 1.3 ", " 1.4 ", " 1.5 ",
+    " 2.1 HELYES", " 2.2 ", " 2.3 ", " 2.4 ", " 2.5 ",
+    " 3.1 HELYES", " 3.2 ", " 3.3 ", " 3.4 ", " 3.5 ",
+    " 4.1 HELYES", " 4.2 ", " 4.3 ", " 4.4 ", " 4.5 ",
+    " 5.1 HELYES", " 5.2 ", " 5.3 ", " 5.4 ", " 5.5 ",
+    " 6.1 HELYES", " 6.2 ", " 6.3 ", " 6.4 ", " 6.5 ",
+    " 7.1 HELYES", " 7.2 ", " 7.3 ", " 7.4 ", " 7.5 ",
+    " 8.1 HELYES", " 8.2 ", " 8.3 ", " 8.4 ", " 8.5 ",
+    " 9.1 HELYES", " 9.2 ", " 9.3 ", " 9.4 ", " 9.5 ",
+    "10.1 HELYES", "10.2 ", "10.3 ", "10.4 ", "10.5 ",
+    "11.1 HELYES", "11.2 ", "11.3 ", "11.4 ", "11.5 ",
+    "12.1 HELYES", "12.2 ", "12.3 ", "12.4 ", "12.5 ",
+    "13.1 HELYES", "13.2 ", "13.3 ", "13.4 ", "13.5 ",
+    "14.1 HELYES", "14.2 ", "14.3 ", "14.4 ", "14.5 ",
+    "15.1 HELYES", "15.2 ", "15.3 ", "15.4 ", "15.5 ",
+    "16.1 HELYES", "16.2 ", "16.3 ", "16.4 ", "16.5 ",
+    "17.1 HELYES", "17.2 ", "17.3 ", "17.4 ", "17.5 ",
+    "18.1 HELYES", "18.2 ", "18.3 ", "18.4 ", "18.5 ",
+    "19.1 HELYES", "19.2 ", "19.3 ", "19.4 ", "19.5 ",
+    "20.1 HELYES", "20.2 ", "20.3 ", "20.4 ", "20.5 ",
+    // The times.
+    "18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 ",
+});
 
 // SIGINT at delays spread over a whole run and a little beyond. Each run
 // ends with 0 and the whole new grade file, or with 255 and the old one byte
@@ -299,7 +315,7 @@ std::string TwentyTestsGrade() {
 TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
     Sandbox box;
     PlaceTwentyTests(box);
-    const std::string newGrade = TwentyTestsGrade();
+    const std::string newGrade = TwentyTestsGrade;
     PutOldGrade(box);
     const Listing before = ListingOf(box.WorkDir());
     const Listing after = WithGrade(before, newGrade, 0644);
