@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -370,6 +371,82 @@ TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
     // The delays reach from the start to past the end: both ends must occur.
     EXPECT_GT(ended[0], 0);
     EXPECT_GT(ended[1], 0);
+}
+
+// ---- A hard link and a crash -------------------------------------------------------
+
+// The new grade file is a new file: another name of the old one (a hard link
+// an organiser made to keep it) keeps the old grade.
+TEST(GradeReplacement, AHardLinkToTheOldGradeKeepsTheOldGrade) {
+    Sandbox box;
+    PlaceThreeTests(box);
+    PutOldGrade(box);
+    const std::string kept = box.Root() + "/kept.grd";
+    std::filesystem::create_hard_link(GradePath(box), kept);
+    const Listing before = ListingOf(box.WorkDir());
+    ChildEnd end = RunToEnd(CheckerIn(box));
+    EXPECT_EQ(end.Run.ExitStatus, 0);
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithGrade(before, ThreeTestsGrade, 0644));
+    EXPECT_EQ(ReadBytes(kept), OldGrade);
+}
+
+// SIGKILL, which no handler sees, at delays spread over a whole run and a
+// little beyond: ABC.grd is the old file or the whole new one, and beside it
+// there is at most one temporary file, of that run's process number.
+TEST(GradeReplacement, AKillLeavesTheOldOrTheWholeNewGradeAndAtMostOneTemporaryFile) {
+    Sandbox box;
+    PlaceTwentyTests(box);
+    PutOldGrade(box);
+    const Listing before = ListingOf(box.WorkDir());
+    const Listing after = WithGrade(before, TwentyTestsGrade, 0644);
+    auto shortest = Clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        PutOldGrade(box);
+        auto start = Clock::now();
+        ChildEnd end = RunToEnd(CheckerIn(box));
+        shortest = std::min(shortest, Clock::now() - start);
+        ASSERT_EQ(end.Run.ExitStatus, 0);
+    }
+    // The Windows program's process number is Wine's own, not the child's.
+    const std::regex anyRun(R"(ABC\.grd\.\d+-0\.tmp)");
+    constexpr int Runs = 100;
+    int left[3] = {0, 0, 0};  // the old grade, the new one, a temporary file beside either
+    for (int i = 0; i < Runs; ++i) {
+        PutOldGrade(box);
+        Child child = Spawn(CheckerIn(box));
+        const std::string thisRun = "ABC.grd." + std::to_string(child.Pid) + "-0.tmp";
+        auto sendAt = Clock::now() + shortest * 3 / 2 * i / Runs;
+        while (Clock::now() < sendAt) {
+        }
+        kill(child.Pid, SIGKILL);
+        ChildEnd end = WaitFor(child, 20);
+        ASSERT_FALSE(end.TimedOut) << "run " << i;
+        Listing found = ListingOf(box.WorkDir());
+        std::vector<std::string> temporary;
+        for (const auto &[name, state] : found)
+            if (!before.contains(name)) temporary.push_back(name);
+        EXPECT_LE(temporary.size(), 1u) << "run " << i << ": " << ::testing::PrintToString(found);
+        for (const std::string &name : temporary) {
+            if (HostUnderTest() == Host::Posix)
+                EXPECT_EQ(name, thisRun) << "run " << i;
+            else
+                EXPECT_TRUE(std::regex_match(name, anyRun)) << "run " << i << ": " << name;
+            found.erase(name);
+            std::filesystem::remove(box.WorkDir() + "/" + name);
+            ++left[2];
+        }
+        if (found == before)
+            ++left[0];
+        else if (found == after)
+            ++left[1];
+        else
+            ADD_FAILURE() << "run " << i << " left neither grade whole: " << ::testing::PrintToString(found);
+    }
+    std::cout << "kills: the old grade left " << left[0] << " times, the new one " << left[1] << " times, a temporary file "
+              << left[2] << " times\n";
+    // The delays reach from the start to past the end: both ends must occur.
+    EXPECT_GT(left[0], 0);
+    EXPECT_GT(left[1], 0);
 }
 
 // ---- Two checkers at once in one directory --------------------------------------
