@@ -76,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(GradeCreation, GradeNameLink, ::testing::ValuesIn(LinkC
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // With descriptor 1 closed the first file opened would take its place; the
-// console line must not end up in the contestant's time file.
+// console line must not end up in the contestant's time file. The Windows
+// program under Wine then has no standard output at all, and its console
+// line fails the same way.
 TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
-    SKIP_UNLESS_RUNS_HERE(PosixOnly("descriptor 1 left closed"));
     Sandbox box;
     // The test input is missing: a console line follows.
     PlaceAll(box, Merged(AbcOneTest(), {{Side::Tests, "ABC.be1", "", Kind::Absent}}));

@@ -113,6 +113,40 @@ TEST(WindowsHostNames, ExtraBackslashAfterTheTestDirectory) {
     EXPECT_EQ(box.ReadWorkFile("ABCDEFG.grd"), CrLf({"  1", " 1.1 HELYES", "18 "}));
 }
 
+// A program named as a reserved device (NUL, CON, COM1: the system takes the
+// name for the device, whatever the extension) has no directory the system
+// gives it: the run stops at once with 1 and the contest file's message, and
+// opens or writes nothing of the contestant's.
+struct DeviceCase {
+    const char *Name;
+};
+
+void PrintTo(const DeviceCase &c, std::ostream *os) { *os << c.Name; }
+
+class WindowsDeviceName : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(WindowsDeviceName, StopsWith1AndTouchesNothing) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("names that Windows reserves for devices"));
+    const std::string task = GetParam().Name;
+    Sandbox box(task + ".EXE");
+    PlaceAll(box, {InTests("verseny.dat", CrLf({"1", task, "1", "1", "1", "1"})), InTests(task + ".be1", CrLf({"5 3 0"})),
+                   InTests(task + ".ki1", CrLf({"1 2 3"})), InWork(task + ".exe", ""),
+                   InWork(task + ".st1", TimeFile(18)), InWork(task + ".ki1", CrLf({"3 1 2"}))});
+    const Listing before = ListingOf(box.WorkDir());
+
+    CheckerRun run = box.Run();
+
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_EQ(run.StdOut, "verseny.dat file does not exist\r\n");
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
+}
+
+const DeviceCase DeviceCases[] = {{"NUL"}, {"CON"}, {"COM1"}};
+
+INSTANTIATE_TEST_SUITE_P(WindowsHost, WindowsDeviceName, ::testing::ValuesIn(DeviceCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 // Ctrl-C reaches a Windows program as a thread that the system starts in it
 // (Wine: on SIGINT), some time after the key: lines the run writes meanwhile
 // come before the interrupt. Here the first of three console lines waits on a
