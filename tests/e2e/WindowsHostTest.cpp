@@ -6,10 +6,12 @@
 // POSIX.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -145,6 +147,84 @@ TEST_P(WindowsDeviceName, StopsWith1AndTouchesNothing) {
 const DeviceCase DeviceCases[] = {{"NUL"}, {"CON"}, {"COM1"}};
 
 INSTANTIATE_TEST_SUITE_P(WindowsHost, WindowsDeviceName, ::testing::ValuesIn(DeviceCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// ---- The rename while another process holds the old grade file open ----------
+
+// Starts hold_file.exe of the cross build on name in the contestant's
+// directory; returns once it holds the file.
+Child HoldOpen(const Sandbox &box, const std::string &name) {
+    SpawnOptions options;
+    options.Program = WindowsBuildFile("hold_file.exe");
+    options.Directory = box.WorkDir();
+    options.Arguments = {name};
+    Child holder = Spawn(options);
+    EXPECT_TRUE(ReadUntil(holder, "held\r\n", 20)) << "hold_file did not open " << name << ": " << holder.StdOut;
+    return holder;
+}
+
+// True once a temporary file of the grade file's replacement is in the
+// contestant's directory, within seconds.
+bool TemporaryFileAppears(const Sandbox &box, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto &item : std::filesystem::directory_iterator(box.WorkDir()))
+            if (item.path().filename().string().ends_with(".tmp")) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+struct HoldCase {
+    const char *Name;
+    bool Released;  // the holder ends a moment after the grade file is written, within the retries
+    int Status;
+};
+
+void PrintTo(const HoldCase &c, std::ostream *os) { *os << c.Name; }
+
+class WindowsRenameWhileHeld : public ::testing::TestWithParam<HoldCase> {};
+
+// The rename over a file that another process holds open is tried again for
+// half a second: a hold that ends meanwhile costs nothing (0 and the new
+// grade), one that lasts past the retries stops the run with 5 and leaves
+// the old grade file and no temporary file.
+TEST_P(WindowsRenameWhileHeld, EndsWithTheNewGradeOrWith5AndTheOld) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("a file held open without sharing deletion"));
+    const HoldCase &c = GetParam();
+    Sandbox box;
+    PlaceAll(box, AbcOneTest());
+    Place(box, InWork("ABC.grd", CrLf({"an earlier run's grade file"})));
+    const Listing before = ListingOf(box.WorkDir());
+    Child holder = HoldOpen(box, "ABC.grd");
+    Child checker = Spawn(CheckerIn(box));
+    if (c.Released) {
+        EXPECT_TRUE(TemporaryFileAppears(box, 20)) << "the checker never wrote its grade file";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(holder.Pid, SIGKILL);
+    }
+    ChildEnd end = WaitFor(checker, 20);
+    kill(holder.Pid, SIGKILL);
+    WaitFor(holder, 20);
+
+    ASSERT_FALSE(end.TimedOut);
+    EXPECT_FALSE(end.Run.Signalled);
+    EXPECT_EQ(end.Run.ExitStatus, c.Status);
+    if (c.Status == 0) {
+        EXPECT_EQ(end.Run.StdOut, "");
+        EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, "ABC.grd", AbcJudged()));
+    } else {
+        EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", c.Status));
+        EXPECT_EQ(ListingOf(box.WorkDir()), before);
+    }
+}
+
+const HoldCase HoldCases[] = {
+    {"HeldBriefly", true, 0},
+    {"HeldPastTheRetries", false, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowsHost, WindowsRenameWhileHeld, ::testing::ValuesIn(HoldCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // Ctrl-C reaches a Windows program as a thread that the system starts in it

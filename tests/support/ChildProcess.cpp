@@ -155,7 +155,7 @@ Child Spawn(const SpawnOptions &options) {
         }
     }
     size_t filler = options.FillPipe && options.Output == StdOutTo::Pipe ? FillPipe(childOut) : 0;
-    Launch launch(options.Program, options.Argv0.empty() ? options.Program : options.Argv0);
+    Launch launch(options.Program, options.Argv0.empty() ? options.Program : options.Argv0, options.Arguments);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) ExecChild(options, childOut, launch);

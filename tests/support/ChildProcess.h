@@ -7,6 +7,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "support/Sandbox.h"
 
@@ -27,6 +28,7 @@ enum class InterruptAtStart {
 struct SpawnOptions {
     std::string Program;
     std::string Argv0;      // empty: Program
+    std::vector<std::string> Arguments;  // after the program's name; the checker takes none
     std::string Directory;  // the current directory of the child
     StdOutTo Output = StdOutTo::Pipe;
     long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
@@ -43,7 +45,7 @@ struct SpawnOptions {
     bool StopBeforeStart = false;
 };
 
-// A started child. The child gets an empty environment, no arguments, every
+// A started child. The child gets an empty environment, the Arguments only, every
 // signal at its default action and none blocked (unless Interrupt says
 // otherwise for SIGINT).
 struct Child {
