@@ -143,20 +143,20 @@ const Outcome Expected[Contestants] = {
      CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + OverTime, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + OverTime, "7 1031 31 7 1031 "})},
 };
 
-// The run of contestant c, against what it must give byte for byte.
-void ExpectOutcome(const ChildEnd &end, const std::string &directory, int c) {
+// The run of contestant c, against what it must give byte for byte: its
+// directory is as before but for the new grade file.
+void ExpectOutcome(const ChildEnd &end, const std::string &directory, const Listing &before, int c) {
     SCOPED_TRACE("contestant " + std::to_string(c));
     ASSERT_FALSE(end.TimedOut);
     ASSERT_FALSE(end.Run.Signalled);
-    std::string grade = directory + "/ABC.grd";
     if (c % 13 == 12) {
         EXPECT_EQ(end.Run.ExitStatus, 100);
         EXPECT_TRUE(StdOutIs(end.Run.StdOut, Expected[c].Console, 100, source_numbers::TestPreparation));
-        EXPECT_FALSE(FileExists(grade));
+        EXPECT_EQ(ListingOf(directory), before);
     } else {
         EXPECT_EQ(end.Run.ExitStatus, 0);
         EXPECT_EQ(end.Run.StdOut, Expected[c].Console);
-        EXPECT_EQ(FileExists(grade) ? ReadBytes(grade) : "no grade file", Expected[c].Grade);
+        EXPECT_EQ(ListingOf(directory), WithNewGrade(before, "ABC.grd", Expected[c].Grade));
     }
 }
 
@@ -173,16 +173,18 @@ TEST(Concurrency, ContestantsCheckedAtOnceGetTheGradesOfOneByOne) {
     Sandbox box;
     PlaceTests(box);
     std::vector<std::string> directories;
+    std::vector<Listing> befores;
     for (int c = 0; c < Contestants; ++c) {
         directories.push_back(box.Root() + "/contestant" + std::to_string(c));
         PlaceContestant(directories.back(), c);
+        befores.push_back(ListingOf(directories.back()));
     }
 
     std::vector<std::string> oneByOne;
     for (int c = 0; c < Contestants; ++c) {
         Child child = Spawn(CheckerIn(box, directories[c]));
         ChildEnd end = WaitFor(child, 20);
-        ExpectOutcome(end, directories[c], c);
+        ExpectOutcome(end, directories[c], befores[c], c);
         oneByOne.push_back(OutcomeOf(end, directories[c]));
         std::filesystem::remove(directories[c] + "/ABC.grd");
     }
@@ -193,7 +195,7 @@ TEST(Concurrency, ContestantsCheckedAtOnceGetTheGradesOfOneByOne) {
     for (const std::string &directory : directories) running.push_back(Spawn(CheckerIn(box, directory)));
     for (int c = 0; c < Contestants; ++c) {
         ChildEnd end = WaitFor(running[c], 20);
-        ExpectOutcome(end, directories[c], c);
+        ExpectOutcome(end, directories[c], befores[c], c);
         EXPECT_EQ(OutcomeOf(end, directories[c]), oneByOne[c]) << "contestant " << c;
     }
 }

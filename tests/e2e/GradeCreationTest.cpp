@@ -85,6 +85,7 @@ TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
     PlaceAll(box, Merged(AbcOneTest(), {{Side::Tests, "ABC.be1", "", Kind::Absent}}));
     SpawnOptions options = CheckerIn(box);
     options.Output = StdOutTo::Closed;
+    const Listing before = ListingOf(box.WorkDir());
     Child child = Spawn(options);
     ChildEnd end = WaitFor(child, 20);
     ASSERT_FALSE(end.TimedOut);
@@ -92,6 +93,5 @@ TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
     // The console line meets a descriptor that cannot be written: 199, the
     // README's number for any other failure of a write.
     EXPECT_EQ(end.Run.ExitStatus, 199) << "a console line that went nowhere must not pass";
-    EXPECT_EQ(box.ReadWorkFile("ABC.st1"), TimeFile(18));
-    EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(ListingOf(box.WorkDir()), before) << "a contestant's file was written, or a grade file left";
 }

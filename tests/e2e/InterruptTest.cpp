@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/ChildProcess.h"
+#include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
 
@@ -116,6 +117,7 @@ TEST_P(Interrupt, OnAFullStandardOutput) {
     options.FillPipe = true;
     options.NonBlockingStdOut = c.NonBlocking;
     options.Interrupt = c.Interrupt;
+    const Listing before = ListingOf(box.WorkDir());
     Child child = Spawn(options);
     ASSERT_GT(child.Filler, 0u);
     ASSERT_TRUE(WaitUntilAsleep(child, 20)) << "the checker never waited for its output";
@@ -152,10 +154,7 @@ TEST_P(Interrupt, OnAFullStandardOutput) {
         EXPECT_TRUE(IsRunErrorLine(printed)) << ::testing::PrintToString(printed);
     else
         EXPECT_EQ(printed, c.Printed);
-    if (c.Grade)
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), ThreeTestsGrade);
-    else
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.Grade ? WithNewGrade(before, "ABC.grd", ThreeTestsGrade) : before);
 }
 
 const InterruptCase InterruptCases[] = {

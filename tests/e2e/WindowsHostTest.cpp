@@ -243,6 +243,7 @@ TEST(WindowsHostInterrupt, LinesArriveWholeAndOnceAndTheStatusMatchesTheGrade) {
     box.PutTestFile("verseny.dat", CrLf({"1", "ABC", "1", "3", "1", "1 1 1"}));
     SpawnOptions options = CheckerIn(box);
     options.FillPipe = true;
+    const Listing before = ListingOf(box.WorkDir());
     Child child = Spawn(options);
     ASSERT_GT(child.Filler, 0u);
     ASSERT_TRUE(WaitUntilAsleep(child, 20)) << "the checker never waited for its output";
@@ -257,7 +258,7 @@ TEST(WindowsHostInterrupt, LinesArriveWholeAndOnceAndTheStatusMatchesTheGrade) {
     if (end.Run.ExitStatus == 255) {
         EXPECT_TRUE(printed == line || printed == line + line || printed == line + line + line)
             << ::testing::PrintToString(printed);
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+        EXPECT_EQ(ListingOf(box.WorkDir()), before);
     } else {
         EXPECT_EQ(end.Run.ExitStatus, 0);
         EXPECT_EQ(printed, line + line + line);

@@ -11,6 +11,7 @@
 #include <map>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +96,13 @@ inline Listing ListingOf(const std::string &directory) {
         listing[item.path().filename().string()] = state;
     }
     return listing;
+}
+
+// The names alone, for a directory that holds a file too large to read whole.
+inline std::set<std::string> NamesIn(const std::string &directory) {
+    std::set<std::string> names;
+    for (const auto &item : std::filesystem::directory_iterator(directory)) names.insert(item.path().filename().string());
+    return names;
 }
 
 // listing with name a regular file of these bytes and this mode.
