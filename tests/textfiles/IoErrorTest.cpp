@@ -18,8 +18,9 @@ struct ReadOp {
 
 void PrintTo(const ReadOp &op, std::ostream *os) { *os << op.Name; }
 
-const ReadOp ReadOps[] = {{"ReadInt", "I", "0"},      {"ReadReal", "R", "0"},  {"ReadLine", "L255", "[]"},
-                          {"SkipLine", "S", "S"},     {"AtLineEnd", "A", "1"}, {"SeekLineEnd", "E", "1"}};
+const ReadOp ReadOps[] = {{"ReadInt", "I", "0"},       {"ReadReal", "R", "0"},      {"ReadLine", "L255", "[]"},
+                          {"SkipLine", "S", "S"},      {"AtLineEnd", "A", "1"},     {"SeekLineEnd", "E", "1"},
+                          {"SeekTextEnd", "Z", "1"},   {"ReadToken", "K", "[]"},    {"ReadTokenRest", "Q", "[]"}};
 
 // Leaves 104 pending through a failing read of a closed file.
 void MakeErrorPending() {
