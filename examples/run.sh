@@ -78,4 +78,4 @@ for contestant in "$examples"/contestants/*/; do
 done
 
 echo "== results"
-"$report" ABC "$scratch"/contestants/*/ | sed '/./s/^/  /' || true
+"$report" ABC --contest "$scratch/tests/verseny.dat" "$scratch"/contestants/*/ | sed '/./s/^/  /' || true

@@ -38,7 +38,9 @@ Launch::Launch(const std::string &path, const std::string &argv0, const std::vec
         NeedWindowsBuild();
         program_ = WINE_PROGRAM;
         arguments_ = {program_, path};
-        environment_ = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+        // A UTF-8 locale, so that Wine takes a path with letters outside ASCII
+        // (the Windows locale stays en-US, code page 1252).
+        environment_ = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all", "LC_ALL=C.UTF-8"};
         if (const char *home = std::getenv("HOME")) environment_.push_back(std::string("HOME=") + home);
     }
     arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());

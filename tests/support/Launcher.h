@@ -7,7 +7,8 @@
 // build was configured with (CHECKER_WINDOWS_BUILD): each sandbox gets a
 // copy of its checker.exe, and every run starts wine with the program's path
 // as its only argument, in the same current directory, with this build's
-// Wine session (WINEPREFIX, WINEDEBUG=-all) as the whole environment.
+// Wine session (WINEPREFIX, WINEDEBUG=-all) and a UTF-8 locale as the whole
+// environment.
 #pragma once
 
 #include <string>
