@@ -16,7 +16,8 @@ need cmake
 need make
 need libgtest-dev
 need libbenchmark-dev
-# The end-to-end test of a device swapped in under a name looks at the opens.
+# The end-to-end tests of a device swapped in under a name and of the grade
+# file's syncs look at the system calls.
 need strace
 if [[ "${1:-}" == fuzz ]]; then
   need clang

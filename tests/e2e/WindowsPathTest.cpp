@@ -46,14 +46,14 @@ TEST_P(WindowsNonAnsiDirectory, IsTheTestDirectoryAndNoOtherIs) {
     box.PutWorkFile("ABC.exe", "");
     box.PutWorkFile("ABC.st1", TimeFile(18));
     box.PutWorkFile("ABC.ki1", CrLf({"3 1 2"}));
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = RunProgram(own + "/ABC.exe", own + "/ABC.exe", box.WorkDir());
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.StdOut, "");
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{"ABC.grd"});
-    EXPECT_EQ(box.ReadWorkFile("ABC.grd"), CrLf({"  1", " 1.1 HELYES", "18 "}));
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, "ABC.grd", CrLf({"  1", " 1.1 HELYES", "18 "})));
 }
 
 const PathCase PathCases[] = {{"Alone", false}, {"WithALookAlikeBesideIt", true}};

@@ -29,8 +29,8 @@ std::string WindowsBuildFile(const std::string &name);
 class Launch {
 public:
     // Starts the program at path, as argv0 on POSIX (on Windows the system
-    // gives the program its own path).
-    Launch(const std::string &path, const std::string &argv0);
+    // gives the program its own path), with these arguments after it.
+    Launch(const std::string &path, const std::string &argv0, const std::vector<std::string> &arguments = {});
     Launch(const Launch &) = delete;
     Launch &operator=(const Launch &) = delete;
 
