@@ -266,7 +266,7 @@ private:
         const std::size_t contestant = job / tasks_.size();
         TaskResults &results = results_[job % tasks_.size()];
         if (outcome.Kind == Failure::None) {
-            DropSetAside(aside);
+            dropper_.Drop(aside);
             if (results.ReadGraded(contestant, ContestantOf(job).Given)) {
                 progress_.Count(Failure::None);
             } else {
@@ -290,6 +290,7 @@ private:
     std::vector<ContestantDir> contestants_;
     std::vector<TaskResults> results_;
     std::map<std::size_t, SetAside> started_;  // the running jobs' set-asides
+    SetAsideDropper dropper_;
     Progress progress_;
 };
 

@@ -1,6 +1,7 @@
 #include "contest/SetAside.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,48 @@ bool SetAsideGradeFile(const std::string &directory, const std::string &name, Se
 
 void DropSetAside(const SetAside &aside) {
     if (aside.Held) unlink((aside.Directory + "/" + aside.AsideName).c_str());
+}
+
+SetAsideDropper::SetAsideDropper() {
+    // The worker takes no signal: the interrupts and SIGCHLD are the main
+    // loop's.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    worker_ = std::thread([this] { Work(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+SetAsideDropper::~SetAsideDropper() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        closing_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+}
+
+void SetAsideDropper::Drop(const SetAside &aside) {
+    if (!aside.Held) return;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.push_back(aside);
+    }
+    wake_.notify_one();
+}
+
+// Removes what is handed over, until closing with nothing left.
+void SetAsideDropper::Work() {
+    std::unique_lock<std::mutex> hold(lock_);
+    while (true) {
+        wake_.wait(hold, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        SetAside next = std::move(queue_.front());
+        queue_.pop_front();
+        hold.unlock();
+        DropSetAside(next);
+        hold.lock();
+    }
 }
 
 bool RestoreSetAside(const SetAside &aside, std::string &error) {

@@ -7,7 +7,11 @@
 // refuses it).
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace contest {
 
@@ -26,6 +30,29 @@ bool SetAsideGradeFile(const std::string &directory, const std::string &name, Se
 // After a run that ended with 0: the new grade file has taken the name, and
 // the old entry is removed.
 void DropSetAside(const SetAside &aside);
+
+// Drops set-asides on a thread of its own: removing an old file frees its
+// blocks, which on a busy disk can take a while, and the next run's start
+// need not wait for it. Everything handed over is removed before the
+// destructor returns.
+class SetAsideDropper {
+public:
+    SetAsideDropper();
+    ~SetAsideDropper();
+    SetAsideDropper(const SetAsideDropper &) = delete;
+    SetAsideDropper &operator=(const SetAsideDropper &) = delete;
+
+    void Drop(const SetAside &aside);
+
+private:
+    void Work();
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<SetAside> queue_;
+    bool closing_ = false;
+    std::thread worker_;
+};
 
 // After any other end: the old entry takes its name again, over anything a
 // failed run left under it. False with error set when it cannot (it then

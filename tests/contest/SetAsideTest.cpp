@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "contest/SetAside.h"
 
@@ -81,6 +82,21 @@ TEST_F(SetAsideTest, LinkMovesAsItselfAndItsTargetIsLeftAlone) {
     EXPECT_TRUE(fs::is_symlink(Path("ABC.grd")));
     EXPECT_EQ(fs::read_symlink(Path("ABC.grd")), "target");
     EXPECT_EQ(Read("target"), "someone else's grade");
+}
+
+TEST_F(SetAsideTest, DropperRemovesEverythingBeforeItEnds) {
+    std::vector<contest::SetAside> asides(50);
+    std::string error;
+    for (std::size_t i = 0; i < asides.size(); ++i) {
+        Put("T" + std::to_string(i) + ".grd", "old");
+        ASSERT_TRUE(contest::SetAsideGradeFile(dir_, "T" + std::to_string(i) + ".grd", asides[i], error)) << error;
+    }
+    EXPECT_EQ(Entries(), 50u);
+    {
+        contest::SetAsideDropper dropper;
+        for (const contest::SetAside &aside : asides) dropper.Drop(aside);
+    }
+    EXPECT_EQ(Entries(), 0u);
 }
 
 TEST_F(SetAsideTest, FifoMovesWithoutBeingOpened) {
