@@ -7,14 +7,14 @@
 # resident memory (GNU time). Both start from the grade files of a warm-up
 # run, so both replace a grade file in every run.
 #   CONTEST_CONTESTANTS  number of contestants (default 10000)
-#   BENCH_ROUNDS         samples of each (default 3)
+#   BENCH_ROUNDS         samples of each (default 5)
 #   BENCH_JOBS           runs at once (default: the number of processors)
 # Usage: bash bench/contest_scale.sh   (from any directory; builds into build-contest-bench/)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 count=${CONTEST_CONTESTANTS:-10000}
-rounds=${BENCH_ROUNDS:-3}
+rounds=${BENCH_ROUNDS:-5}
 jobs=${BENCH_JOBS:-$(nproc)}
 build="$root/build-contest-bench"
 
