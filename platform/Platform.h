@@ -1,7 +1,8 @@
 // The host layer: the few services of the operating system that the checker
-// needs, behind a narrow interface. Each host has one file of its own
-// (PlatformPosix.cpp, PlatformWindows.cpp), chosen by the build; nothing above
-// this folder knows which one runs, and no host type or constant appears here.
+// needs, behind a narrow interface. Each host has a folder of its own
+// (posix/, windows/), one file per concern in it (the list is at the top of
+// its Host.h), chosen by the build; nothing above this folder knows which one
+// runs, and no host type or constant appears here.
 //
 // Every call that can fail returns a failure number as the text layer stores
 // it in its pending error code: 0 for success, otherwise one of

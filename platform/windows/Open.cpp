@@ -1,0 +1,45 @@
+// Opening an existing file by name on Windows. Files are opened with
+// CreateFileA exactly by the names composed above: the system matches names
+// without regard to letter case, so there is no search of our own.
+#include "platform/windows/Host.h"
+
+using namespace Host;
+
+namespace {
+
+// What the checker never opens: a directory, and for writing a file with the
+// read-only attribute. The system refuses to write such a file too, but not
+// everywhere (Wine running as root opens it), so the attribute decides here.
+int Refusal(DWORD attributes, PlatformOpenMode mode) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 5;
+    if (mode != OpenExistingForReading && (attributes & FILE_ATTRIBUTE_READONLY)) return 5;
+    return 0;
+}
+
+// Checks the opened file itself, so that nothing swapped in after the first
+// look gets through: a disk file only (not a console, pipe or device), with
+// the attributes allowed for mode.
+int RefusalOfOpened(HANDLE file, PlatformOpenMode mode) {
+    if (GetFileType(file) != FILE_TYPE_DISK) return 5;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return OpenFailureOf(GetLastError(), false);
+    return Refusal(info.dwFileAttributes, mode);
+}
+
+}  // namespace
+
+int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return OpenFailureOf(GetLastError(), false);
+    if (int refused = Refusal(attributes, mode)) return refused;
+    DWORD access = mode == OpenExistingForUpdate ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    HANDLE file = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return OpenFailureOf(GetLastError(), false);
+    if (int refused = RefusalOfOpened(file, mode)) {
+        CloseHandle(file);
+        return refused;
+    }
+    *handle = HandleOf(file);
+    return 0;
+}
