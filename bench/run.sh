@@ -24,12 +24,12 @@
 #                   checker-rows: the first of its three lines)
 # Each sample is a batch of runs of one program (40 of the small contest, 1
 # of the blank line); the programs alternate, and the median is taken over
-# BENCH_ROUNDS (default 11) samples of each. BENCH_PROGRAMS (default all
+# BENCH_ROUNDS (default 21) samples of each. BENCH_PROGRAMS (default all
 # four) names the programs to time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=${BENCH_ROUNDS:-11}
+rounds=${BENCH_ROUNDS:-21}
 blank_mib=${BLANK_MIB:-256}
 jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 6)) && jobs=6
