@@ -1,12 +1,10 @@
-// The checker program: its entry (start-up, the loop over the tests, the
-// grade file) and this task's judgment of one prepared test. It uses the
-// framework's run state and only reads the test's three text files.
+// The checker's shared entry: the program's main and the run over every test
+// (start-up, each test prepared in turn and handed to the task's judgment,
+// the grade file). Every checker program is this entry and one judgment,
+// which implements checker/Judgment.h.
 #pragma once
+
+#include "checker/Judgment.h"
 
 // The whole run: never returns, the run ends through Finish or a run error.
 [[noreturn]] void RunChecker();
-
-// Judges the current test: the contestant's first line must hold exactly the
-// expected set of numbers, each once, in any order. Records one message in
-// row 1, and the score 1 for a correct output.
-void CheckTest();

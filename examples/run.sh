@@ -94,13 +94,13 @@ for task in "${tasks[@]}"; do
     echo "  exit status: $status"
     if [[ -f "$work/$task.grd" ]]; then
       echo "  $task.grd:"
-      "$report" "$task" --text "$work" | sed 's/^/    /' || true
+      "$report" "$task" --contest "$scratch/tests/$task/verseny.dat" --text "$work" | sed 's/^/    /' || true
     else
       echo "  $task.grd: (not written)"
     fi
   done
 
   echo "== results of $task"
-  "$report" "$task" "$scratch"/contestants/*/ | sed '/./s/^/  /' || true
+  "$report" "$task" --contest "$scratch/tests/$task/verseny.dat" "$scratch"/contestants/*/ | sed '/./s/^/  /' || true
   echo
 done

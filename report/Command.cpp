@@ -1,10 +1,14 @@
 #include "report/Command.h"
 
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <optional>
+#include <streambuf>
 
+#include "report/ContestFile.h"
 #include "report/Contestants.h"
+#include "report/DisplayText.h"
+#include "report/Host.h"
 #include "report/Messages.h"
 #include "report/Output.h"
 
@@ -14,19 +18,93 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char Usage[] =
-    "usage: grade-report TASK [--csv FILE] DIR...\n"
-    "       grade-report TASK --text DIR\n"
-    "Reads TASK.grd in each contestant directory DIR and prints the results table\n"
-    "(--csv also writes it to FILE as CSV); --text prints one grade file decoded.\n";
+const char Version[] = "grade-report 2.0\n";
 
+const char Usage[] =
+    "usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...\n"
+    "       grade-report TASK [--contest FILE] --text DIR\n"
+    "       grade-report --help | --version\n";
+
+const char Description[] =
+    "\n"
+    "Reads the grade file TASK.grd in each contestant directory DIR and prints the\n"
+    "results table, highest total first. A grade file is believed only when a\n"
+    "checker could have written it: the exact name, a regular file that is not a\n"
+    "link, the checker's layout, scores from 0 to the task's maximum (at least 1),\n"
+    "and, with --contest, the task's number of tests and rows. Any other file\n"
+    "gets a \"not read\" row that says why.\n"
+    "\n"
+    "Options (--opt VALUE or --opt=VALUE; -- ends the options):\n"
+    "  --contest FILE  the task's contest file (verseny.dat): the grade file's name\n"
+    "                  as the checker spells it, and the tests, rows and maximum\n"
+    "                  scores that every grade file must agree with\n"
+    "  --csv FILE      also write the results as CSV to FILE, replaced whole once it\n"
+    "                  is complete; never in or below a contestant's directory or\n"
+    "                  the test directory, nor a FIFO or device. --csv - writes the\n"
+    "                  CSV to standard output in place of the table\n"
+    "  --csv-hu        the CSV for Hungarian spreadsheets: ';' between fields, a\n"
+    "                  decimal comma and a UTF-8 byte-order mark\n"
+    "  --text DIR      print one grade file line by line, its messages decoded\n"
+    "  --help          print this text\n"
+    "  --version       print the program's version\n"
+    "\n"
+    "Verdicts (the message of each test's row 1):\n";
+
+const char ExitStatuses[] =
+    "\n"
+    "Exit status:\n"
+    "  0  every grade file was read\n"
+    "  1  some grade file was not read (its row says why)\n"
+    "  2  a usage error, an unusable contest file, or an output that cannot be\n"
+    "     written (also a closed output pipe)\n";
+
+// What the command line asks for; each value-taking option is empty when
+// not given.
 struct Options {
     std::string Task;
     std::vector<std::string> Directories;
     std::optional<std::string> Csv;
     std::optional<std::string> Text;
+    std::optional<std::string> Contest;
+    bool HungarianCsv = false;
     bool Help = false;
+    bool Version = false;
 };
+
+// The options that take a value, and where it goes.
+std::optional<std::string> *ValueOption(Options &options, const std::string &name) {
+    if (name == "--csv") return &options.Csv;
+    if (name == "--text") return &options.Text;
+    if (name == "--contest") return &options.Contest;
+    return nullptr;
+}
+
+// Takes one option (with its value from "=VALUE" or the next argument);
+// returns a complaint, or an empty text.
+std::string TakeOption(const std::vector<std::string> &arguments, std::size_t &i, Options &options) {
+    const std::string &argument = arguments[i];
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    if (std::optional<std::string> *value = ValueOption(options, name)) {
+        if (*value) return name + " given twice";
+        if (equals != std::string::npos) {
+            *value = argument.substr(equals + 1);
+        } else {
+            if (i + 1 == arguments.size()) return name + " needs a value";
+            *value = arguments[++i];
+        }
+        if ((*value)->empty()) return name + " needs a value";
+        return "";
+    }
+    bool *flag = name == "-h" || name == "--help" ? &options.Help
+                 : name == "--version"            ? &options.Version
+                 : name == "--csv-hu"             ? &options.HungarianCsv
+                                                  : nullptr;
+    if (!flag) return "unknown option " + name;
+    if (equals != std::string::npos) return name + " takes no value";
+    *flag = true;
+    return "";
+}
 
 // Fills options; returns the complaint of a usage error, or an empty text.
 std::string ParseArguments(const std::vector<std::string> &arguments, Options &options) {
@@ -38,19 +116,11 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
             operands.push_back(argument);
         } else if (argument == "--") {
             optionsEnd = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.Help = true;
-        } else if (argument == "--csv" || argument == "--text") {
-            if (i + 1 == arguments.size()) return argument + " needs a value";
-            std::optional<std::string> &value = argument == "--csv" ? options.Csv : options.Text;
-            if (value) return argument + " given twice";
-            value = arguments[++i];
-            if (value->empty()) return argument + " needs a value";
-        } else {
-            return "unknown option " + argument;
+        } else if (std::string complaint = TakeOption(arguments, i, options); !complaint.empty()) {
+            return complaint;
         }
     }
-    if (options.Help) return "";
+    if (options.Help || options.Version) return "";
     if (operands.empty()) return "no TASK given";
     options.Task = operands.front();
     operands.erase(operands.begin());
@@ -64,36 +134,92 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
     } else if (options.Directories.empty()) {
         return "no contestant directory given";
     }
+    if (options.HungarianCsv && !options.Csv) return "--csv-hu goes with --csv";
     return "";
 }
 
-// The report never writes into a contestant's directory: a CSV file there
-// could even replace a grade file. The file's folder is checked as named and,
-// when the name is a symbolic link, where the link leads.
-std::string CsvPlaceComplaint(const std::string &csv, const std::vector<std::string> &directories) {
-    std::error_code ignored;
-    const fs::path folders[] = {fs::absolute(csv, ignored).parent_path(),
-                                fs::weakly_canonical(fs::absolute(csv, ignored), ignored).parent_path()};
-    for (const std::string &directory : directories)
-        for (const fs::path &folder : folders)
-            if (fs::equivalent(folder, directory, ignored))
-                return "--csv " + csv + " lies in the contestant directory " + directory + "; choose another place";
-    return "";
+// Where a path leads: every symbolic link on the way followed, a dangling
+// one too (to the name it points at), so that the file written is the one
+// at the end. Empty, with the reason, when it cannot be followed.
+fs::path FollowLinks(const fs::path &path, std::string &complaint) {
+    std::error_code status;
+    fs::path at = fs::absolute(path, status);
+    for (int depth = 0; depth <= 40; ++depth) {
+        const fs::path folder = fs::canonical(at.parent_path(), status);
+        if (status) {
+            complaint = "its folder " + DisplayName(at.parent_path().string()) + " cannot be reached: " + status.message();
+            return {};
+        }
+        at = folder / at.filename();
+        const fs::file_status kind = fs::symlink_status(at, status);
+        if (kind.type() != fs::file_type::symlink) return at;
+        const fs::path next = fs::read_symlink(at, status);
+        if (status) {
+            complaint = "its link cannot be read: " + status.message();
+            return {};
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    complaint = "it passes through more than 40 links";
+    return {};
 }
 
+// The place's kind, for the words of a refusal.
+std::string KindWords(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return "a directory";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        default: return "not a regular file";
+    }
+}
+
+// Hands what is written to a Replacement in blocks, so that a large CSV is
+// never held whole in memory.
+class ReplacementBuffer : public std::streambuf {
+public:
+    explicit ReplacementBuffer(host::Replacement &file) : file_(file) { setp(block_, block_ + sizeof block_); }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!Drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+        setp(block_, block_ + sizeof block_);
+        return size == 0 || file_.Write(block_, size);
+    }
+    host::Replacement &file_;
+    char block_[1 << 16];
+};
+
+// Complains on standard error; returns the status to exit with.
 int Fail(std::ostream &err, const std::string &complaint, int status) {
     err << "grade-report: " << complaint << '\n';
     return status;
 }
 
+// Hands the output over; one that cannot be written (a full disk, a closed
+// pipe) turns the status into 2.
 int FinishOutput(std::ostream &out, std::ostream &err, int status) {
     out.flush();
     if (!out) return Fail(err, "standard output cannot be written", ExitUsage);
     return status;
 }
 
-int ShowText(const Options &options, std::ostream &out, std::ostream &err) {
-    Contestant contestant = ReadContestant(*options.Text, options.Task);
+// --text: one contestant's grade file, decoded, or why it is not read.
+int ShowText(const Options &options, const TaskInfo &task, std::ostream &out, std::ostream &err) {
+    Contestant contestant = ReadContestant(*options.Text, task);
     if (!contestant.Grade) {
         out << DisplayName(contestant.Name) << ": not read: " << DisplayName(contestant.Error) << '\n';
         return FinishOutput(out, err, ExitSomeNotRead);
@@ -102,44 +228,143 @@ int ShowText(const Options &options, std::ostream &out, std::ostream &err) {
     return FinishOutput(out, err, ExitAllRead);
 }
 
+// --help: the usage, the options, the verdict key and the exit statuses.
+std::string HelpText() {
+    return std::string(Usage) + Description + VerdictKey() + ExitStatuses;
+}
+
+}  // namespace
+
+std::string CsvTargetComplaint(const std::string &path, const std::vector<std::string> &contestantDirectories,
+                               const std::string &testDirectory, std::string &target) {
+    const std::string shown = "--csv " + DisplayName(path);
+    std::string complaint;
+    const fs::path end = FollowLinks(path, complaint);
+    if (end.empty()) return shown + " cannot be written: " + complaint;
+    std::error_code status;
+    const fs::file_status kind = fs::status(end, status);
+    if (fs::exists(kind) && kind.type() != fs::file_type::regular)
+        return shown + " is " + KindWords(kind.type()) + "; choose a file";
+
+    std::map<std::string, std::string> guarded;  // identity -> the words for it
+    for (const std::string &directory : contestantDirectories)
+        if (std::string id = host::Identity(directory); !id.empty())
+            guarded.emplace(id, "the contestant directory " + DisplayName(directory));
+    if (!testDirectory.empty())
+        if (std::string id = host::Identity(testDirectory); !id.empty())
+            guarded.emplace(id, "the test directory " + DisplayName(testDirectory));
+    for (fs::path folder = end.parent_path();; folder = folder.parent_path()) {
+        const auto found = guarded.find(host::Identity(folder.string()));
+        if (found != guarded.end()) return shown + " lies in " + found->second + "; choose another place";
+        if (folder == folder.parent_path()) break;
+    }
+    target = end.string();
+    return "";
+}
+
+namespace {
+
+// What the run works with once the command line is read.
+struct Run {
+    TaskInfo Task;
+    std::string TestDirectory;  // the contest file's folder, empty without one
+    std::string CsvTarget;      // the file the CSV replaces, when --csv names one
+    CsvStyle Style;
+};
+
+// The task, from the contest file when one is given; 0, or the exit status
+// of a contest file that cannot be used.
+int PrepareTask(const Options &options, Run &run, std::ostream &err) {
+    std::optional<ContestTask> contest;
+    if (options.Contest) {
+        const std::string shown = "--contest " + DisplayName(*options.Contest) + ": ";
+        std::string complaint;
+        contest = ReadContestTask(*options.Contest, options.Task, complaint);
+        if (!contest) return Fail(err, shown + DisplayName(complaint), ExitUsage);
+        if (contest->Name.find('/') != std::string::npos || contest->Name.empty())
+            return Fail(err, shown + "the task's name line is not a file name", ExitUsage);
+        // The folder where the contest file really lies, links followed.
+        std::error_code ignored;
+        run.TestDirectory = fs::weakly_canonical(fs::absolute(*options.Contest, ignored), ignored).parent_path().string();
+    }
+    run.Task = MakeTaskInfo(options.Task, contest);
+    run.Style = options.HungarianCsv ? HungarianCsv : CsvStyle{};
+    return 0;
+}
+
+// The directories named once each, and a place the CSV may be written to;
+// 0, or the usage error's status.
+int CheckPlaces(const Options &options, Run &run, std::ostream &err) {
+    std::string complaint = RepeatedDirectory(options.Directories);
+    if (complaint.empty() && options.Csv && *options.Csv != "-")
+        complaint = CsvTargetComplaint(*options.Csv, options.Directories, run.TestDirectory, run.CsvTarget);
+    return complaint.empty() ? 0 : Fail(err, complaint, ExitUsage);
+}
+
+// Every contestant read, named and ordered; the status says whether every
+// grade file was read.
+int ReadContestants(const Options &options, const Run &run, std::vector<Contestant> &contestants) {
+    int status = ExitAllRead;
+    contestants.reserve(options.Directories.size());
+    for (const std::string &directory : options.Directories) {
+        contestants.push_back(ReadContestant(directory, run.Task));
+        if (!contestants.back().Grade) status = ExitSomeNotRead;
+    }
+    DistinguishNames(contestants);
+    SortContestants(contestants);
+    return status;
+}
+
+// The table and the CSV file, or the CSV alone on standard output. The CSV's
+// new file is made first, so that a place it cannot be made in is told
+// before the table; the old CSV stays until the new one is whole.
+int WriteResults(const Options &options, const Run &run, const std::vector<Contestant> &contestants, int status,
+                 std::ostream &out, std::ostream &err) {
+    if (options.Csv && *options.Csv == "-") {
+        WriteCsv(out, contestants, run.Style);
+        return FinishOutput(out, err, status);
+    }
+    const std::string cannot = "--csv " + DisplayName(options.Csv.value_or("")) + " cannot be written: ";
+    std::optional<host::Replacement> file;
+    if (options.Csv) {
+        file.emplace(run.CsvTarget);
+        if (!file->Error().empty()) return Fail(err, cannot + file->Error(), ExitUsage);
+    }
+    WriteTable(out, run.Task.Task, contestants);
+    if (file) {
+        ReplacementBuffer buffer(*file);
+        std::ostream csv(&buffer);
+        WriteCsv(csv, contestants, run.Style);
+        csv.flush();
+        if (!csv || !file->Commit()) return Fail(err, cannot + file->Error(), ExitUsage);
+    }
+    return FinishOutput(out, err, status);
+}
+
 }  // namespace
 
 int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std::ostream &err) {
     Options options;
-    std::string complaint = ParseArguments(arguments, options);
+    const std::string complaint = ParseArguments(arguments, options);
     if (options.Help) {
-        out << Usage;
+        out << HelpText();
+        return FinishOutput(out, err, ExitAllRead);
+    }
+    if (options.Version) {
+        out << Version;
         return FinishOutput(out, err, ExitAllRead);
     }
     if (!complaint.empty()) {
         err << "grade-report: " << complaint << '\n' << Usage;
         return ExitUsage;
     }
-    if (options.Text) return ShowText(options, out, err);
-
-    std::ofstream csv;
-    if (options.Csv) {
-        complaint = CsvPlaceComplaint(*options.Csv, options.Directories);
-        if (!complaint.empty()) return Fail(err, complaint, ExitUsage);
-        csv.open(*options.Csv, std::ios::binary | std::ios::trunc);
-        if (!csv) return Fail(err, "--csv " + *options.Csv + " cannot be written", ExitUsage);
-    }
-
+    Run run;
+    if (int failed = PrepareTask(options, run, err)) return failed;
+    if (options.Text) return ShowText(options, run.Task, out, err);
+    if (int failed = CheckPlaces(options, run, err)) return failed;
     std::vector<Contestant> contestants;
-    contestants.reserve(options.Directories.size());
-    int status = ExitAllRead;
-    for (const std::string &directory : options.Directories) {
-        contestants.push_back(ReadContestant(directory, options.Task));
-        if (!contestants.back().Grade) status = ExitSomeNotRead;
-    }
-    SortContestants(contestants);
-    WriteTable(out, options.Task, contestants);
-    if (options.Csv) {
-        WriteCsv(csv, contestants);
-        csv.close();
-        if (!csv) return Fail(err, "--csv " + *options.Csv + " cannot be written", ExitUsage);
-    }
-    return FinishOutput(out, err, status);
+    const int status = ReadContestants(options, run, contestants);
+    return WriteResults(options, run, contestants, status, out, err);
 }
 
 }  // namespace report

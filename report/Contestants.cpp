@@ -1,12 +1,12 @@
 #include "report/Contestants.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <map>
+
+#include "report/DisplayText.h"
+#include "report/Host.h"
+#include "report/Plausibility.h"
 
 namespace report {
 
@@ -14,6 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How much of a file name the checker uses.
+constexpr std::size_t NameBytes = 79;
+
+// Equal when only the case of ASCII letters differs.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -25,42 +29,71 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The part after the last '/'.
 std::string FileNameOf(const std::string &path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads the file through the streaming parser, a block at a time, and stops
-// as soon as the parser has found a fault: memory stays the same whatever the
-// file's size.
-std::optional<GradeFile> ReadGradeFile(const std::string &path, std::string &error) {
-    const std::string name = FileNameOf(path);
-    std::error_code status;
-    if (!fs::is_regular_file(path, status)) {
-        error = name + " is not a regular file";
-        return std::nullopt;
+// The directory's path as parts, absolute and without "." and "..", so that
+// the same directory typed two ways gives the same parts.
+std::vector<std::string> PathParts(const std::string &directory) {
+    std::error_code ignored;
+    const fs::path normal = fs::absolute(directory, ignored).lexically_normal();
+    std::vector<std::string> parts;
+    for (const fs::path &part : normal) {
+        const std::string text = part.string();
+        if (!text.empty() && text != "/") parts.push_back(text);
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) {
-        error = name + " cannot be opened: " + std::strerror(errno);
-        return std::nullopt;
-    }
-    GradeParser parser;
-    std::array<char, 4096> block;
-    bool more = true;
-    while (more) {
-        std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
-        if (got < block.size() && std::ferror(file.get())) {
-            error = name + " cannot be read: " + std::strerror(errno);
-            return std::nullopt;
-        }
-        more = parser.Feed(std::string_view(block.data(), got)) && got == block.size();
-    }
-    std::optional<GradeFile> grade = parser.Finish();
-    if (!grade) error = name + " " + parser.Error();
-    return grade;
+    return parts;
 }
 
+// The last k parts joined by '/'.
+std::string LastParts(const std::vector<std::string> &parts, std::size_t k) {
+    std::string joined;
+    for (std::size_t i = parts.size() - std::min(k, parts.size()); i < parts.size(); ++i)
+        joined += (joined.empty() ? "" : "/") + parts[i];
+    return joined;
+}
+
+// The case variants of the grade file's name in the directory, in byte order.
+std::vector<std::string> CaseVariants(const std::string &directory, const std::string &name) {
+    std::vector<std::string> entries, variants;
+    std::string ignored;
+    if (!host::ListDirectory(directory, entries, ignored)) return variants;
+    for (const std::string &entry : entries)
+        if (entry != name && EqualIgnoringAsciiCase(entry, name)) variants.push_back(entry);
+    std::sort(variants.begin(), variants.end());
+    return variants;
+}
+
+// The words for a grade file that could not be read; names are shown as the
+// table shows them.
+std::string ReadFaultWords(const host::FileRead &read, const std::string &directory, const std::string &name) {
+    switch (read.Fault) {
+        case host::ReadFault::None: return "";
+        case host::ReadFault::Missing: {
+            const std::vector<std::string> variants = CaseVariants(directory, name);
+            if (variants.empty()) return "no grade file " + name;
+            // A variant differs from the name only in ASCII letters; it is
+            // shown as the name is, when the row is written.
+            std::string list;
+            for (const std::string &variant : variants) list += (list.empty() ? "" : ", ") + variant;
+            return "no grade file " + name + ", only " + list + (variants.size() == 1 ? ", which differs" : ", which differ") +
+                   " in letter case (the checker writes " + name + " exactly)";
+        }
+        case host::ReadFault::Link: return name + " is a symbolic link (a checker never writes through one)";
+        case host::ReadFault::NotRegular: return name + " is not a regular file (" + read.Kind + ")";
+        case host::ReadFault::PermissionDenied: return name + ": permission denied";
+        case host::ReadFault::TooLarge:
+            return name + " is " + std::to_string(read.Size) + " bytes, more than any grade file (at most " +
+                   std::to_string(MaxGradeFileBytes) + ")";
+        case host::ReadFault::Failed: return name + " cannot be read: " + read.Detail;
+    }
+    return "";
+}
+
+// The sum of every score of the file.
 int64_t TotalScore(const GradeFile &grade) {
     int64_t total = 0;
     for (const auto &row : grade.Scores)
@@ -69,6 +102,15 @@ int64_t TotalScore(const GradeFile &grade) {
 }
 
 }  // namespace
+
+TaskInfo MakeTaskInfo(const std::string &typed, const std::optional<ContestTask> &contest) {
+    TaskInfo info;
+    info.Task = contest ? contest->Name : typed;
+    // The checker cuts a file name at a NUL and to its first 79 bytes.
+    info.GradeName = (info.Task + ".grd").substr(0, std::min((info.Task + ".grd").find('\0'), NameBytes));
+    info.Contest = contest;
+    return info;
+}
 
 std::string ContestantName(const std::string &directory) {
     std::string path = directory;
@@ -83,26 +125,36 @@ std::string ContestantName(const std::string &directory) {
     return name;
 }
 
-std::string FindGradeFile(const std::string &directory, const std::string &task, std::string &error) {
-    const std::string wanted = task + ".grd";
-    const fs::path dir(directory);
-    std::error_code status;
-    if (fs::symlink_status(dir / wanted, status).type() != fs::file_type::not_found && !status)
-        return (dir / wanted).string();
-    std::string best;
-    std::error_code listing;
-    for (fs::directory_iterator it(dir, listing), end; !listing && it != end; it.increment(listing)) {
-        std::string candidate = it->path().filename().string();
-        if (EqualIgnoringAsciiCase(candidate, wanted) && (best.empty() || candidate < best)) best = candidate;
+std::string RepeatedDirectory(const std::vector<std::string> &directories) {
+    std::map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < directories.size(); ++i) {
+        std::string key = host::Identity(directories[i]);
+        // A directory that is not there is told apart by its written path.
+        if (key.empty()) key = "path:" + LastParts(PathParts(directories[i]), std::string::npos);
+        const auto [at, fresh] = seen.emplace(key, i);
+        if (!fresh)
+            return "the directory " + DisplayName(directories[i]) + " is given twice (also as " +
+                   DisplayName(directories[at->second]) + ")";
     }
-    if (listing) {
-        error = "the directory cannot be listed: " + listing.message();
-        return "";
-    }
-    return best.empty() ? "" : (dir / best).string();
+    return "";
 }
 
-Contestant ReadContestant(const std::string &directory, const std::string &task) {
+std::optional<GradeFile> CheckGradeBytes(std::string_view bytes, const TaskInfo &task, std::string &error) {
+    std::string layout;
+    std::optional<GradeFile> grade = ParseGradeFile(bytes, &layout);
+    if (!grade) {
+        error = task.GradeName + " " + layout;
+        return std::nullopt;
+    }
+    const std::string fault = ImplausibleContent(*grade, task.Contest ? &*task.Contest : nullptr);
+    if (!fault.empty()) {
+        error = task.GradeName + " " + fault;
+        return std::nullopt;
+    }
+    return grade;
+}
+
+Contestant ReadContestant(const std::string &directory, const TaskInfo &task) {
     Contestant contestant;
     contestant.Directory = directory;
     contestant.Name = ContestantName(directory);
@@ -120,15 +172,37 @@ Contestant ReadContestant(const std::string &directory, const std::string &task)
         contestant.Error = "not a directory";
         return contestant;
     }
-    std::string error;
-    const std::string path = FindGradeFile(directory, task, error);
-    if (path.empty()) {
-        contestant.Error = error.empty() ? "no grade file " + task + ".grd" : error;
+    const host::FileRead read = host::ReadEntryNoFollow(directory, task.GradeName, MaxGradeFileBytes);
+    if (read.Fault != host::ReadFault::None) {
+        contestant.Error = read.OfDirectory && read.Fault == host::ReadFault::PermissionDenied
+                               ? "the directory cannot be opened: permission denied"
+                               : ReadFaultWords(read, directory, task.GradeName);
         return contestant;
     }
-    contestant.Grade = ReadGradeFile(path, contestant.Error);
+    contestant.Grade = CheckGradeBytes(read.Bytes, task, contestant.Error);
     if (contestant.Grade) contestant.Total = TotalScore(*contestant.Grade);
     return contestant;
+}
+
+void DistinguishNames(std::vector<Contestant> &contestants) {
+    std::map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < contestants.size(); ++i) byName[contestants[i].Name].push_back(i);
+    for (const auto &group : byName) {
+        const std::vector<std::size_t> &members = group.second;
+        if (members.size() < 2) continue;
+        std::vector<std::vector<std::string>> parts;
+        for (std::size_t i : members) parts.push_back(PathParts(contestants[i].Directory));
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            std::size_t k = 1;
+            const auto clashes = [&](std::size_t length) {
+                for (std::size_t o = 0; o < members.size(); ++o)
+                    if (o != m && LastParts(parts[o], length) == LastParts(parts[m], length)) return true;
+                return false;
+            };
+            while (k < parts[m].size() && clashes(k)) ++k;
+            if (k > 1) contestants[members[m]].Name = LastParts(parts[m], k);
+        }
+    }
 }
 
 void SortContestants(std::vector<Contestant> &contestants) {
@@ -138,15 +212,29 @@ void SortContestants(std::vector<Contestant> &contestants) {
         if (readA && a.Total != b.Total) return a.Total > b.Total;
         return a.Name < b.Name;
     });
+    for (std::size_t i = 0; i < contestants.size(); ++i) {
+        Contestant &c = contestants[i];
+        if (!c.Grade) {
+            c.Rank = 0;
+        } else if (i > 0 && contestants[i - 1].Grade && contestants[i - 1].Total == c.Total) {
+            c.Rank = contestants[i - 1].Rank;
+        } else {
+            c.Rank = static_cast<int>(i) + 1;
+        }
+    }
 }
 
 TimeSum SumTimes(const GradeFile &grade) {
     TimeSum sum;
-    for (int32_t time : grade.Times)
-        if (time >= 0) {
+    for (int t = 0; t < static_cast<int>(grade.Times.size()); ++t) {
+        const int32_t time = grade.Times[t];
+        if (time == MarkedTime) {
+            sum.Marked.push_back(t + 1);
+        } else if (time >= 0) {
             sum.Any = true;
             sum.Ticks += time;
         }
+    }
     return sum;
 }
 

@@ -179,6 +179,9 @@ void GradeParser::TakeHeadLine(std::string_view line) {
         headLines_.emplace_back(line);
     else if (!headAllEmpty_)
         FailAtLine("more than " + std::to_string(MaxRows) + " score lines");
+    else
+        FailAtLine(Count(headCount_, "empty line") + ", more than a task without tests has (" +
+                   std::to_string(MaxRows) + " empty score lines and the empty times line)");
 }
 
 void GradeParser::TakeMessageLine(std::string_view line) {
@@ -251,10 +254,6 @@ std::optional<GradeFile> GradeParser::Finish() {
     }
     if (headAllEmpty_) {
         // A task without tests: R empty score lines and the empty times line.
-        if (headCount_ - 1 > std::numeric_limits<int16_t>::max()) {
-            Fail(std::to_string(headCount_) + " empty lines, more than any task's rows");
-            return std::nullopt;
-        }
         grade_ = GradeFile{};
         grade_.Rows = static_cast<int>(headCount_ - 1);
         grade_.Scores.assign(grade_.Rows, {});

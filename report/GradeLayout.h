@@ -6,7 +6,7 @@
 //   one times line, each test's time followed by one blank.
 // R and N are not stored anywhere; they are inferred from the file and every
 // line is checked against them. Valid files have N in 1..20 with R in 0..5,
-// or N = 0 with any R (then all R+1 lines are empty).
+// or N = 0 with R in 0..5 (then all R+1 lines are empty).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ constexpr int MaxMessageBytes = 80;
 // Longer than any line the checker can write (a times line of 20 times of
 // 11 characters and a blank each is the longest, 240 bytes).
 constexpr std::size_t MaxLineBytes = 256;
+// Larger than any grade file: 5 score lines of 20 wide scores, 100 message
+// lines of 80-byte messages and the times line come to under 10 KiB.
+constexpr std::size_t MaxGradeFileBytes = 16384;
 
 struct GradeFile {
     int Rows = 0;   // R

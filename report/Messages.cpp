@@ -12,6 +12,10 @@ const VerdictInfo Verdicts[] = {
     {Verdict::WrongAnswer, 'W', "wrong_answer", "wrong answer"},
     {Verdict::FormatError, 'F', "format_error", "format error in the output"},
     {Verdict::TooManyNumbers, 'M', "too_many_numbers", "too many numbers"},
+    {Verdict::MoreTokens, 'L', "more_output", "more output than expected"},
+    {Verdict::FewerTokens, 'U', "less_output", "less output than expected"},
+    {Verdict::Inexact, 'P', "inexact_number", "a number outside the tolerance"},
+    {Verdict::MissingRow, 'R', "missing_row", "the row's line is missing"},
     {Verdict::TimeLimit, 'T', "time_limit", "time limit exceeded"},
     {Verdict::NoOutput, 'O', "no_output", "no output file"},
     {Verdict::NoProgram, 'X', "no_program", "no program file"},
@@ -34,6 +38,12 @@ const KnownMessage Known[] = {
     {"HIBA: T\x94"
      "bb sz\xA0mot \xA1rt ki",
      Verdict::TooManyNumbers},
+    {"HIBA: T\x94"
+     "bb adatot \xA1rt ki",
+     Verdict::MoreTokens},
+    {"HIBA: Kevesebb adatot \xA1rt ki", Verdict::FewerTokens},
+    {"HIBA: Pontatlan eredm\xE9ny", Verdict::Inexact},
+    {"HIBA: Hi\xA0nyzik a sor", Verdict::MissingRow},
     {"HIBA: Id\xF5limit t\xFAll\xE9p\xE9s", Verdict::TimeLimit},
     {"HIBA: Nincs output \xE1llom\xE1ny", Verdict::NoOutput},
     {"HIBA: nincs EXE \xE1llom\xE1ny!", Verdict::NoProgram},
@@ -64,33 +74,6 @@ void AppendEscape(std::string &out, unsigned char byte) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "\\x%02X", byte);
     out += hex;
-}
-
-// The length of the well-formed UTF-8 sequence at the start of text (no
-// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
 }
 
 }  // namespace
@@ -142,30 +125,6 @@ bool IsPlainAscii(std::string_view bytes) {
     for (char c : bytes)
         if (!IsPlainByte(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-std::string DisplayName(std::string_view bytes) {
-    std::string out;
-    while (!bytes.empty()) {
-        const auto byte = static_cast<unsigned char>(bytes.front());
-        std::size_t take = 1;
-        if (IsPlainByte(byte))
-            out += bytes.front();
-        else if (std::size_t length = byte >= 0x80 ? Utf8SequenceLength(bytes) : 0) {
-            out.append(bytes.substr(0, length));
-            take = length;
-        } else
-            AppendEscape(out, byte);
-        bytes.remove_prefix(take);
-    }
-    return out;
-}
-
-std::size_t DisplayWidth(std::string_view utf8) {
-    std::size_t width = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
-    return width;
 }
 
 }  // namespace report

@@ -1,11 +1,13 @@
-// What the checker's messages mean, and how message bytes and directory names
-// are shown. The checker writes a fixed set of messages whose bytes come from
+// What the checker's messages mean, and how message bytes are shown (names:
+// DisplayText.h). The checker writes a fixed set of messages whose bytes come from
 // two old code pages; a verdict is recognised by the whole message, byte for
 // byte.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "report/DisplayText.h"
 
 namespace report {
 
@@ -14,6 +16,10 @@ enum class Verdict {
     WrongAnswer,
     FormatError,
     TooManyNumbers,
+    MoreTokens,    // the stock judgments: more output than expected
+    FewerTokens,   // less output than expected
+    Inexact,       // a number outside the tolerance
+    MissingRow,    // the row's line is missing from the output
     TimeLimit,
     NoOutput,
     NoProgram,
@@ -48,12 +54,5 @@ std::string EscapeBytes(std::string_view bytes);
 
 // True when EscapeBytes would change nothing.
 bool IsPlainAscii(std::string_view bytes);
-
-// A directory name for the table and the CSV: well-formed UTF-8 is kept,
-// every other byte outside 0x20..0x7E, and the backslash, becomes \xHH.
-std::string DisplayName(std::string_view bytes);
-
-// How many characters a UTF-8 text takes on a terminal (one per code point).
-std::size_t DisplayWidth(std::string_view utf8);
 
 }  // namespace report

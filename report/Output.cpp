@@ -1,6 +1,7 @@
 #include "report/Output.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "report/Messages.h"
 
@@ -27,6 +28,20 @@ Verdict TestVerdict(const GradeFile &grade, int test) {
 std::string TotalTime(const GradeFile &grade) {
     TimeSum sum = SumTimes(grade);
     return sum.Any ? Seconds(sum.Ticks) : "-";
+}
+
+// The note after the seconds for tests whose time is the 999 mark.
+std::string MarkedNote(const GradeFile &grade) {
+    const TimeSum sum = SumTimes(grade);
+    if (sum.Marked.empty()) return "";
+    std::string tests;
+    for (int test : sum.Marked) tests += (tests.empty() ? "" : ", ") + std::to_string(test);
+    return std::string("  (test") + (sum.Marked.size() == 1 ? " " : "s ") + tests + ": time 999, not counted)";
+}
+
+// A formula begins with one of these, in every spreadsheet that reads CSV.
+bool BeginsAsFormula(const std::string &field) {
+    return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
 }
 
 }  // namespace
@@ -63,6 +78,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     int tests = 0;
     std::size_t nameWidth = DisplayWidth("contestant");
     std::size_t totalWidth = DisplayWidth("total");
+    std::size_t rankWidth = DisplayWidth("rank");
     std::size_t unread = 0;
     std::vector<std::string> names;
     for (const Contestant &c : contestants) {
@@ -74,6 +90,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
         }
         tests = std::max(tests, c.Grade->Tests);
         totalWidth = std::max(totalWidth, std::to_string(c.Total).size());
+        rankWidth = std::max(rankWidth, std::to_string(c.Rank).size());
     }
     const std::size_t secondsWidth = 7;
 
@@ -83,7 +100,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     if (unread > 0) out << ", " << unread << (unread == 1 ? " grade file" : " grade files") << " not read";
     out << "\n\n";
 
-    out << LeftAligned("contestant", nameWidth);
+    out << RightAligned("rank", rankWidth) << ' ' << LeftAligned("contestant", nameWidth);
     for (int t = 1; t <= tests; ++t) out << ' ' << t;
     out << "  " << RightAligned("total", totalWidth) << "  " << RightAligned("seconds", secondsWidth) << '\n';
 
@@ -94,7 +111,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     std::vector<OtherMessage> others;
     for (std::size_t i = 0; i < contestants.size(); ++i) {
         const Contestant &c = contestants[i];
-        out << LeftAligned(names[i], nameWidth);
+        out << RightAligned(c.Grade ? std::to_string(c.Rank) : "", rankWidth) << ' ' << LeftAligned(names[i], nameWidth);
         if (!c.Grade) {
             out << "  not read: " << DisplayName(c.Error) << '\n';
             continue;
@@ -109,17 +126,14 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             out << ' ' << RightAligned(symbol, std::to_string(t).size());
         }
         out << "  " << RightAligned(std::to_string(c.Total), totalWidth) << "  "
-            << RightAligned(TotalTime(*c.Grade), secondsWidth);
+            << RightAligned(TotalTime(*c.Grade), secondsWidth) << MarkedNote(*c.Grade);
         // A file without tests is what a checker whose name matched no
         // section of the contest file writes: worth a word, not a blank row.
         if (c.Grade->Tests == 0) out << "  (no tests in the grade file)";
         out << '\n';
     }
 
-    out << "\nVerdicts:\n";
-    std::size_t count = 0;
-    const VerdictInfo *verdicts = AllVerdicts(count);
-    for (std::size_t v = 0; v < count; ++v) out << "  " << verdicts[v].Symbol << "  " << verdicts[v].Meaning << '\n';
+    out << "\nVerdicts:\n" << VerdictKey();
 
     if (!others.empty()) {
         out << "\nOther messages:\n";
@@ -129,9 +143,19 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     }
 }
 
-std::string CsvField(const std::string &field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
+std::string VerdictKey() {
+    std::string key;
+    std::size_t count = 0;
+    const VerdictInfo *verdicts = AllVerdicts(count);
+    for (std::size_t v = 0; v < count; ++v)
+        key += std::string("  ") + verdicts[v].Symbol + "  " + std::string(verdicts[v].Meaning) + "\n";
+    return key;
+}
+
+std::string CsvField(const std::string &field, char separator) {
+    const bool formula = BeginsAsFormula(field);
+    if (!formula && field.find_first_of(std::string("\"\r\n") + separator) == std::string::npos) return field;
+    std::string quoted = formula ? "\"'" : "\"";
     for (char c : field) {
         if (c == '"') quoted += '"';
         quoted += c;
@@ -139,25 +163,34 @@ std::string CsvField(const std::string &field) {
     return quoted + "\"";
 }
 
-void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants) {
-    out << "contestant,test,score,verdict,message,ticks,seconds\r\n";
+void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants, const CsvStyle &style) {
+    const char sep = style.Separator;
+    const auto field = [&](const std::string &text) { return CsvField(text, sep); };
+    const auto seconds = [&](int64_t ticks) {
+        std::string text = Seconds(ticks);
+        std::replace(text.begin(), text.end(), '.', style.DecimalPoint);
+        return text;
+    };
+    if (style.ByteOrderMark) out << "\xEF\xBB\xBF";
+    out << "contestant" << sep << "test" << sep << "score" << sep << "verdict" << sep << "message" << sep << "ticks"
+        << sep << "seconds\r\n";
     for (const Contestant &c : contestants) {
-        const std::string name = CsvField(DisplayName(c.Name));
+        const std::string name = field(DisplayName(c.Name));
         if (!c.Grade) {
-            out << name << ",,,not_read," << CsvField(DisplayName(c.Error)) << ",,\r\n";
+            out << name << sep << sep << sep << "not_read" << sep << field(DisplayName(c.Error)) << sep << sep << "\r\n";
             continue;
         }
         const GradeFile &grade = *c.Grade;
         if (grade.Tests == 0) {
-            out << name << ",,0,no_tests,,,\r\n";
+            out << name << sep << sep << 0 << sep << "no_tests" << sep << sep << sep << "\r\n";
             continue;
         }
         for (int t = 0; t < grade.Tests; ++t) {
             const int32_t ticks = grade.Times[t];
             const std::string message = grade.Rows > 0 ? DecodeMessage(grade.Messages[t][0]) : "";
-            out << name << ',' << t + 1 << ',' << TestScore(grade, t) << ','
-                << Info(TestVerdict(grade, t)).CsvName << ',' << CsvField(message) << ',' << ticks << ','
-                << (ticks >= 0 ? Seconds(ticks) : "") << "\r\n";
+            out << name << sep << t + 1 << sep << TestScore(grade, t) << sep << Info(TestVerdict(grade, t)).CsvName
+                << sep << field(message) << sep << ticks << sep
+                << (ticks >= 0 && ticks != MarkedTime ? seconds(ticks) : "") << "\r\n";
         }
     }
 }

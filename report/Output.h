@@ -24,17 +24,32 @@ std::string TimesLine(const GradeFile &grade);
 // The whole file's bytes, CR LF line ends included.
 std::string GradeFileBytes(const GradeFile &grade);
 
-// The table of the contestants, in the order given, with its legend.
+// The table of the contestants, in the order given (ranks as Contestant
+// holds them), with its legend.
 void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants);
 
-// One field as RFC 4180 quotes it: in double quotes, each quote doubled, when
-// it holds a comma, a quote, a CR or an LF; as it is otherwise.
-std::string CsvField(const std::string &field);
+// The legend's lines, one per verdict: "  +  correct".
+std::string VerdictKey();
+
+// The spreadsheet conventions of a CSV file.
+struct CsvStyle {
+    char Separator = ',';       // between fields
+    char DecimalPoint = '.';    // in the seconds
+    bool ByteOrderMark = false; // a UTF-8 byte-order mark first
+};
+// Hungarian spreadsheets: semicolons, a decimal comma and the mark.
+constexpr CsvStyle HungarianCsv{';', ',', true};
+
+// One text field: in double quotes, each quote doubled, when it holds the
+// separator, a quote, a CR or an LF, or when it begins as a formula would
+// (=, +, -, @, TAB, CR); such a field also gets an apostrophe in front, so
+// that no spreadsheet evaluates it. As it is otherwise.
+std::string CsvField(const std::string &field, char separator = ',');
 
 // The CSV file: a header line, then a line per contestant and test (one line
 // for a contestant whose file has no test or could not be read); UTF-8,
 // CR LF line ends.
-void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants);
+void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants, const CsvStyle &style = CsvStyle{});
 
 // A grade file line by line as the checker wrote it, messages decoded, with
 // the message bytes escaped beside each message that is not plain ASCII.

@@ -1,4 +1,4 @@
-// ReadReal: the next real token, with a 64-bit significand.
+// ReadReal and ParseReal: the real syntax, in a file and in a text.
 #include "textfiles/TextInput.h"
 
 #include <cmath>
@@ -24,9 +24,8 @@ struct RealParts {
 
 // Real syntax: [sign] digits [. digits] [E exponent], where a digit or the
 // point must come before the exponent. False for anything else.
-bool SplitReal(const Token &token, RealParts &parts) {
-    const unsigned char *bytes = token.Bytes;
-    int length = token.Length, at = 0;
+bool SplitReal(const unsigned char *bytes, int length, RealParts &parts) {
+    int at = 0;
     parts = RealParts{};
     if (at < length && (bytes[at] == '+' || bytes[at] == '-')) parts.Negative = bytes[at++] == '-';
     bool mantissaSeen = false;
@@ -68,7 +67,17 @@ long double ReadReal(TextFile &file) {
     if (token.Length == 0) return 0.0L;
     RealParts parts;
     long double value = 0.0L;
-    if (SplitReal(token, parts) && ValueOf(parts, &value)) return value;
+    if (SplitReal(token.Bytes, token.Length, parts) && ValueOf(parts, &value)) return value;
     if (IoError == 0) SetIoError(106);
     return 0.0L;
+}
+
+bool ParseReal(const ShortText &text, long double *value) {
+    RealParts parts;
+    long double parsed = 0.0L;
+    // A longer token is never one real: ReadReal would read it as two.
+    if (text.Length == 0 || text.Length > RealTokenLimit) return false;
+    if (!SplitReal(text.Bytes, text.Length, parts) || !ValueOf(parts, &parsed)) return false;
+    *value = parsed;
+    return true;
 }

@@ -1,8 +1,9 @@
 // The text and record file layer. It owns every file access of the checker:
-// opening and closing text files and record files, reading numbers, lines and
-// line ends, writing right-aligned fields, the one pending I/O error code
-// (IoError) that all of them share, the checked step, and the two ways a run
-// ends (EndRun, RunError). It knows nothing of tasks, tests or grades.
+// opening and closing text files and record files, reading numbers, tokens,
+// lines and line ends, writing right-aligned fields, the one pending I/O
+// error code (IoError) that all of them share, the checked step, and the two
+// ways a run ends (EndRun, RunError). It knows nothing of tasks, tests or
+// grades.
 //
 // Bytes in text: CR (0x0D) ends a line, an LF right after a CR belongs to that
 // line end; 0x1A, like the physical end, ends the readable text and is never
@@ -32,9 +33,10 @@ struct CodePlace {
 
 // A byte string of at most 255 bytes. Assigning keeps the first bytes that
 // fit; joining keeps the first 255 bytes of the joined text.
+constexpr int ShortTextLimit = 255;
 struct ShortText {
     uint8_t Length;
-    unsigned char Bytes[255];
+    unsigned char Bytes[ShortTextLimit];
 };
 
 // A message of the results table: the same, with a declared maximum of 80.
@@ -130,6 +132,15 @@ void SkipLine(TextFile &file);
 bool AtLineEnd(TextFile &file);
 // Consumes blanks other than CR, then tests as AtLineEnd does.
 bool SeekLineEnd(TextFile &file);
+// Consumes blanks and line ends; true when the text has ended.
+bool SeekTextEnd(TextFile &file);
+// Consumes blanks and line ends, then reads the token there into token: all
+// of it, or its first 255 bytes when it is longer, and true then when more
+// of it follows. At the end of the text the token is empty.
+bool ReadToken(TextFile &file, ShortText &token);
+// Reads on in the token that the last read stopped in: its next bytes, at
+// most 255, and true when more follow. Empty where the token has ended.
+bool ReadTokenRest(TextFile &file, ShortText &part);
 
 // Not one of the reads above, and not bound by their rule: it does not look
 // at IoError and sets no 104. True when the file is not open for reading or
@@ -138,6 +149,11 @@ bool SeekLineEnd(TextFile &file);
 // there sets its number and counts as ended. The judgment uses it to stop
 // reading an expected output that holds fewer numbers than it should.
 bool TextEnded(TextFile &file);
+
+// Real syntax, as ReadReal reads it, in a text of at most 64 bytes: true
+// and the value when the whole text is one real; false, and value left as
+// it was, for any other text and for a magnitude too large.
+bool ParseReal(const ShortText &text, long double *value);
 
 // Reads the next record into destination (RecordSize bytes). Does not look
 // at IoError: 103 for a closed file, 100 when less than a record is left.

@@ -45,16 +45,24 @@ int SkipBlanks(TextFile &file, unsigned char kept) {
 void GatherToken(TextFile &file, Token &token, int limit) {
     token.Length = 0;
     if (SkipBlanks(file, TextEndByte) == EndOfText) return;
-    // Token bytes run up to a byte of 0x20 or below (0x1A among them).
-    while (token.Length < limit && BufferHasUnread(file)) {
-        const unsigned char *from = UnreadStart(file);
-        const unsigned char *end = from + std::min(limit - token.Length, file.Filled - file.Next);
-        const unsigned char *stop = FindSpaceOrBelow(from, end);
-        memcpy(token.Bytes + token.Length, from, static_cast<size_t>(stop - from));
-        token.Length += static_cast<int>(stop - from);
-        ConsumeTo(file, stop);
-        if (stop != end) return;
-    }
+    token.Length = GatherTokenBytes(file, token.Bytes, limit);
 }
+
+int GatherTokenBytes(TextFile &file, unsigned char *destination, int limit) {
+    int length = 0;
+    // Token bytes run up to a byte of 0x20 or below (0x1A among them).
+    while (length < limit && BufferHasUnread(file)) {
+        const unsigned char *from = UnreadStart(file);
+        const unsigned char *end = from + std::min(limit - length, file.Filled - file.Next);
+        const unsigned char *stop = FindSpaceOrBelow(from, end);
+        memcpy(destination + length, from, static_cast<size_t>(stop - from));
+        length += static_cast<int>(stop - from);
+        ConsumeTo(file, stop);
+        if (stop != end) break;
+    }
+    return length;
+}
+
+bool AtTokenByte(TextFile &file) { return PeekByte(file) > ' '; }
 
 bool TextEnded(TextFile &file) { return file.Mode != TextReading || PeekByte(file) == EndOfText; }

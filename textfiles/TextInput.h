@@ -65,6 +65,14 @@ struct Token {
 // skipped, the token is empty and nothing more is read.
 void GatherToken(TextFile &file, Token &token, int limit);
 
+// Gathers the token bytes right at the read position into destination, up
+// to limit of them, and returns how many; stops at a byte of 0x20 or below
+// (0x1A among them), which stays unread, and where the text ends.
+int GatherTokenBytes(TextFile &file, unsigned char *destination, int limit);
+
+// True when the next byte is a token byte (0x21..0xFF); consumes nothing.
+bool AtTokenByte(TextFile &file);
+
 // Integer syntax: optional sign, then decimal digits or $ and hexadecimal
 // digits, the whole text. False for anything else, and for a value that
 // does not fit (decimal: 32-bit signed; hexadecimal: 32 bits).

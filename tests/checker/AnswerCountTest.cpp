@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "checker/Checker.h"
+#include "checker/Judgment.h"
 #include "framework/Framework.h"
 
 namespace {

@@ -26,7 +26,7 @@ std::string Readme() {
 // The README's table: source file -> the number listed for it.
 std::map<std::string, unsigned> ReadmeRows() {
     std::string readme = Readme();
-    std::regex row(R"(\| ([0-9A-F]{4}) \| ((?:textfiles|framework|checker|platform)/\w+\.cpp))");
+    std::regex row(R"(\| ([0-9A-F]{4}) \| ((?:textfiles|framework|checker|platform|tasks/\w+)/\w+\.cpp))");
     std::map<std::string, unsigned> rows;
     for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it)
         rows[(*it)[2].str()] = std::stoul((*it)[1].str(), nullptr, 16);

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ExampleTask {
 };
 const ExampleTask Tasks[] = {
     {"ABC", "checker"},
+    {"SZAVAK", "checker-tokens"},
+    {"KERULET", "checker-reals"},
+    {"STAT", "checker-rows"},
 };
 
 // The built program of a target, of the host under test: it lies beside the
@@ -98,5 +102,34 @@ std::string TestName(const testing::TestParamInfo<ExampleRun> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleContestant, testing::ValuesIn(ExampleRuns()), TestName);
+
+// Every test directory under examples/tests is a task of the table above, so
+// that a task added to the contest is judged here too.
+TEST(Examples, EveryTestDirectoryIsATask) {
+    std::set<std::string> known;
+    for (const ExampleTask &task : Tasks) known.insert(task.Name);
+    std::set<std::string> found;
+    for (const auto &entry : fs::directory_iterator(Examples / "tests"))
+        if (entry.is_directory()) found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, known);
+}
+
+// Every expected file belongs to a contestant directory and a task, so none
+// is left behind when a directory or a task is renamed or removed.
+TEST(Examples, EveryExpectedFileHasItsContestantAndTask) {
+    std::set<std::string> tasks;
+    for (const ExampleTask &task : Tasks) tasks.insert(task.Name);
+    for (const auto &directory : fs::directory_iterator(Examples / "expected")) {
+        EXPECT_TRUE(directory.is_directory()) << directory.path();
+        EXPECT_TRUE(fs::is_directory(Examples / "contestants" / directory.path().filename()))
+            << "no contestant for " << directory.path();
+        if (!directory.is_directory()) continue;
+        for (const auto &entry : fs::directory_iterator(directory.path())) {
+            const fs::path file = entry.path();
+            EXPECT_TRUE(file.extension() == ".grd" || file.extension() == ".console") << file;
+            EXPECT_TRUE(tasks.count(file.stem().string())) << "no task for " << file;
+        }
+    }
+}
 
 }  // namespace

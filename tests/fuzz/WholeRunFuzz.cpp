@@ -1,6 +1,10 @@
 // Fuzz target: a whole checker run (start-up, preparation, judgment and the
 // grade file, through RunChecker) over in-memory files that the input
-// supplies. Whatever the files hold, the run must end in one of three ways:
+// supplies, with one of the task judgments that the input selects: today's
+// set of numbers or a stock one. Every judgment is built into this target
+// with its CheckTest renamed (tests/fuzz/CMakeLists.txt), and the target's
+// own CheckTest calls the one selected. Whatever the files hold, the run
+// must end in one of three ways:
 //   - exit status 0 with the grade file written and closed, every file closed,
 //     and no other file changed;
 //   - exit status 1 without a grade file, after "verseny.dat file does not
@@ -9,7 +13,10 @@
 //     only for the user's interrupt);
 // and standard output may hold only the lines the checker is allowed to
 // print. Every run that does not end with 0 leaves every file as it found
-// it: an old grade file byte for byte, and no temporary file. Without a
+// it: an old grade file byte for byte, and no temporary file. A run that
+// ends with 0 records only the messages of the framework and of the
+// selected judgment, and scores a test's row only when it is "HELYES": 1
+// for today's judgment, the row's maximum score for a stock one. Without a
 // planned host fault, a second run with another read block size must end
 // exactly as the first.
 //
@@ -23,7 +30,7 @@
 //           bits 3-7 the read block size of the second run
 //   byte 2: the host call that fails (0: none)
 //   byte 3: bits 0-2 how it fails (Faults), bits 3-4 the old grade file's
-//           kind (OldGradeKinds)
+//           kind (OldGradeKinds), bits 5-6 the judgment (Judgments)
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +45,12 @@
 #include "framework/Framework.h"
 #include "framework/FrameworkInternal.h"
 #include "textfiles/TextInternal.h"
+
+// Each task judgment's CheckTest, as it is renamed in this target.
+void NumberSetCheckTest();
+void TokensCheckTest();
+void RealsCheckTest();
+void RowsCheckTest();
 
 namespace {
 
@@ -67,6 +80,43 @@ const char *const ConsoleLines[] = {
     "Gradkit error:Test outpout not found\r\n",
 };
 const char NoContestLine[] = "verseny.dat file does not exist\r\n";
+
+// The messages of the results table: the framework's (and an empty one),
+// then the judgments'.
+const char *const FrameworkMessages[] = {
+    "",
+    "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s",
+    "HIBA: Nincs output \xE1llom\xE1ny",
+    "HIBA: nincs EXE \xE1llom\xE1ny!",
+    "TEST ERROR: Time file not found",
+    "TEST ERROR: Test input not found",
+    "TEST ERROR: Test output not found",
+};
+const char Correct[] = "HELYES";
+const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
+const char FormatError[] = "HIBA: Output form\xE1tum hiba";
+const char TooManyNumbers[] = "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki";
+const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
+const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
+const char Inexact[] = "HIBA: Pontatlan eredm\xE9ny";
+const char Missing[] = "HIBA: Hi\xA0nyzik a sor";
+
+// A task judgment: its CheckTest, what a correct row scores, and its
+// verdicts other than Correct.
+struct Judgment {
+    void (*Check)();
+    bool ScoresMaximum;  // the row's maximum score; else 1
+    std::vector<std::string> Verdicts;
+};
+
+const Judgment Judgments[4] = {
+    {NumberSetCheckTest, false, {Wrong, FormatError, TooManyNumbers}},
+    {TokensCheckTest, true, {Wrong, TooMany, TooFew}},
+    {RealsCheckTest, true, {Wrong, TooMany, TooFew, Inexact}},
+    {RowsCheckTest, true, {Wrong, TooMany, TooFew, Missing}},
+};
+
+const Judgment *Selected = &Judgments[0];
 
 using FileSystem = std::map<std::string, MemoryEntry>;
 
@@ -159,6 +209,7 @@ void PlaceFiles(const Setup &setup) {
 }
 
 Outcome RunOnce(const Setup &setup, int block, bool withFault) {
+    Selected = &Judgments[(setup.Header[3] >> 5) & 3];
     MemoryReset();
     PlaceFiles(setup);
     int fault = Faults[setup.Header[3] % 8];
@@ -251,6 +302,30 @@ void CheckFilesLeft(const Outcome &outcome) {
              outcome);
 }
 
+bool IsMessageOf(const Judgment &judgment, const std::string &message) {
+    for (const char *framework : FrameworkMessages)
+        if (message == framework) return true;
+    for (const std::string &verdict : judgment.Verdicts)
+        if (message == verdict) return true;
+    return message == Correct;
+}
+
+// The results table that a run ending with 0 has written: every message is
+// one that the framework or the judgment records, and a row scores only
+// when it is correct, what the judgment gives a correct row.
+void CheckResults(const Outcome &outcome) {
+    for (int test = 1; test <= NumTests; ++test) {
+        for (int row = 1; row <= Task.Rows; ++row) {
+            const MessageText &text = Task.Msg[row - 1][test - 1];
+            std::string message(reinterpret_cast<const char *>(text.Bytes), text.Length);
+            if (!IsMessageOf(*Selected, message)) Fail("a message that neither the framework nor the judgment has", outcome);
+            int16_t maximum = Selected->ScoresMaximum ? Task.MaxScore[row - 1][test - 1] : 1;
+            if (Task.Score[row - 1][test - 1] != (message == Correct ? maximum : 0))
+                Fail("a score that does not go with its message", outcome);
+        }
+    }
+}
+
 void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlanned) {
     CheckFilesLeft(outcome);
     std::vector<std::string> lines = LinesOf(outcome.Console);
@@ -277,6 +352,7 @@ void CheckOutcome(const Outcome &outcome, int plannedFailure, bool interruptPlan
                 if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0)
                     Fail("a grade file line that does not end in CR LF", outcome);
         }
+        CheckResults(outcome);
         break;
     case 1:
         if (outcome.Console != NoContestLine) Fail("exit status 1 without its one console line", outcome);
@@ -309,6 +385,8 @@ void Show(const Outcome &outcome) {
 }
 
 }  // namespace
+
+void CheckTest() { Selected->Check(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 4) return 0;

@@ -70,7 +70,7 @@ const ValidCase ValidCases[] = {
      "  0  0  0\r\n 1.1 HIBA: nincs EXE \xE1llom\xE1ny!\r\n 2.1 \r\n 3.1 \r\n-1 -1 -1 \r\n", 1, 3, {{0, 0, 0}},
      {{"HIBA: nincs EXE \xE1llom\xE1ny!"}, {""}, {""}}, {-1, -1, -1}},
     {"NoSectionMatched", "\r\n", 0, 0, {}, {}, {}},
-    {"SevenRowsNoTests", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 7, 0, {{}, {}, {}, {}, {}, {}, {}}, {}, {}},
+    {"FiveRowsNoTests", "\r\n\r\n\r\n\r\n\r\n\r\n", 5, 0, {{}, {}, {}, {}, {}}, {}, {}},
     {"NoRowsTimesOnly", "18 0 25 \r\n", 0, 3, {}, {{}, {}, {}}, {18, 0, 25}},
     {"NegativeWideScoreTouches", "  1-100  0\r\n 1.1 \r\n 2.1 \r\n 3.1 \r\n0 0 0 \r\n", 1, 3, {{1, -100, 0}},
      {{""}, {""}, {""}}, {0, 0, 0}},
@@ -168,7 +168,10 @@ const BadCase BadCases[] = {
     {"MessageOf81Bytes", "  0\r\n 1.1 " + std::string(81, 'x') + "\r\n0 \r\n",
      "line 2: a message of 81 bytes, more than 80"},
     {"LineTooLong", std::string(300, ' ') + "\r\n", "line 1: longer than 256 bytes, more than any grade file line"},
-    {"EmptyLinesThenAScoreLine", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n  1\r\n", "line 8: more than 5 score lines"},
+    {"EmptyLinesThenAScoreLine", "\r\n\r\n\r\n\r\n\r\n\r\n  1\r\n 1.1 \r\n0 \r\n",
+     "line 7: more than 5 score lines"},
+    {"SevenEmptyLines", "\r\n\r\n\r\n\r\n\r\n\r\n\r\n",
+     "line 7: 7 empty lines, more than a task without tests has (5 empty score lines and the empty times line)"},
     {"EmptyLinesBeforeScores", "\r\n\r\n  1\r\n", "no message lines: 3 lines without the message lines between the "
                                                   "scores and the times"},
     {"TwentyOneTimesWithoutRows",
@@ -237,17 +240,17 @@ TEST(LayoutLimits, ReadingStopsAtTheFirstFault) {
     EXPECT_EQ(afterTimes.Error(), "line 6: a line after the times line");
 }
 
-TEST(LayoutLimits, ManyEmptyLinesAreATaskWithoutTests) {
+// A task has at most 5 rows, so a file of empty lines is a task without
+// tests only up to 6 of them; the reader stops at the 7th and asks for no
+// more of a file of 32,768 (or a gigabyte of them).
+TEST(LayoutLimits, EmptyLinesStopTheReaderAtTheSeventh) {
     std::string lines;
     for (int i = 0; i < 32768; ++i) lines += "\r\n";
-    Parsed parsed = ParseWhole(lines);
-    ASSERT_TRUE(parsed.Ok) << parsed.Error;
-    EXPECT_EQ(parsed.Grade.Rows, 32767);
-    EXPECT_EQ(parsed.Grade.Tests, 0);
-
-    Parsed tooMany = ParseWhole(lines + "\r\n");
-    EXPECT_FALSE(tooMany.Ok);
-    EXPECT_EQ(tooMany.Error, "32769 empty lines, more than any task's rows");
+    GradeParser parser;
+    EXPECT_FALSE(parser.Feed(lines));
+    EXPECT_FALSE(parser.Finish());
+    EXPECT_EQ(parser.Error(),
+              "line 7: 7 empty lines, more than a task without tests has (5 empty score lines and the empty times line)");
 }
 
 }  // namespace

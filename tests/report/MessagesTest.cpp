@@ -24,6 +24,10 @@ const KnownCase KnownCases[] = {
     {"WrongAnswer", "HIBA: A megold\xE1s hib\xA0s", 'W', "wrong_answer", "HIBA: A megoldás hibás"},
     {"FormatError", "HIBA: Output form\xE1tum hiba", 'F', "format_error", "HIBA: Output formátum hiba"},
     {"TooManyNumbers", "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki", 'M', "too_many_numbers", "HIBA: Több számot írt ki"},
+    {"MoreTokens", "HIBA: T\x94" "bb adatot \xA1rt ki", 'L', "more_output", "HIBA: Több adatot írt ki"},
+    {"FewerTokens", "HIBA: Kevesebb adatot \xA1rt ki", 'U', "less_output", "HIBA: Kevesebb adatot írt ki"},
+    {"Inexact", "HIBA: Pontatlan eredm\xE9ny", 'P', "inexact_number", "HIBA: Pontatlan eredmény"},
+    {"MissingRow", "HIBA: Hi\xA0nyzik a sor", 'R', "missing_row", "HIBA: Hiányzik a sor"},
     {"TimeLimit", "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s", 'T', "time_limit", "HIBA: Időlimit túllépés"},
     {"NoOutput", "HIBA: Nincs output \xE1llom\xE1ny", 'O', "no_output", "HIBA: Nincs output állomány"},
     {"NoProgram", "HIBA: nincs EXE \xE1llom\xE1ny!", 'X', "no_program", "HIBA: nincs EXE állomány!"},
@@ -57,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, KnownMessage, testing::ValuesIn(KnownCases),
 TEST(Messages, EveryVerdictHasItsOwnSymbol) {
     std::size_t count = 0;
     const report::VerdictInfo *all = report::AllVerdicts(count);
-    ASSERT_EQ(count, 12u);
+    ASSERT_EQ(count, 16u);
     std::string symbols;
     for (std::size_t i = 0; i < count; ++i) symbols += all[i].Symbol;
-    EXPECT_EQ(symbols, "+WFMTOXSIE-?");
+    EXPECT_EQ(symbols, "+WFMLUPRTOXSIE-?");
 }
 
 TEST(Messages, EscapeShowsEveryByteOutsidePrintableAscii) {
@@ -82,7 +86,16 @@ const NameCase NameCases[] = {
     {"Ascii", "alice", "alice", 5},
     {"Spaces", "Kiss Anna", "Kiss Anna", 9},
     {"Utf8", "Kovács Éva", "Kovács Éva", 10},
-    {"FourByteUtf8", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80", 2},
+    {"FourByteUtf8", "a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80", 3},  // a wide emoji
+    {"WideCjk", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC", 4},
+    {"CombiningAcute", "Jose\xCC\x81", "Jose\xCC\x81", 4},
+    {"C1NextLine", "a\xC2\x85" "b", "a\\xC2\\x85b", 10},
+    {"C1Csi", "a\xC2\x9B" "31m", "a\\xC2\\x9B31m", 12},
+    {"RightToLeftOverride", "x\xE2\x80\xAE" "gpj.exe", "x\\xE2\\x80\\xAEgpj.exe", 20},
+    {"RightToLeftIsolate", "\xE2\x81\xA7" "a", "\\xE2\\x81\\xA7a", 13},
+    {"LineSeparator", "a\xE2\x80\xA8" "b", "a\\xE2\\x80\\xA8b", 14},
+    {"ZeroWidthSpace", "a\xE2\x80\x8B" "b", "a\\xE2\\x80\\x8Bb", 14},
+    {"Escape", "a\x1B[2Jb", "a\\x1B[2Jb", 9},
     {"Latin2Byte", "Kov\xE1" "cs", "Kov\\xE1cs", 9},
     {"CutSequence", "ab\xC3", "ab\\xC3", 6},
     {"Overlong", "\xC0\xAF", "\\xC0\\xAF", 8},

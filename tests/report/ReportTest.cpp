@@ -1,7 +1,8 @@
 // Whole reports over throw-away contestant directories: the example
 // contest's table, CSV and decoded text, every verdict, the order of ties,
-// names with spaces and non-ASCII bytes, bad grade files, the letter-case
-// rule for the file's name, and the command line's exit statuses.
+// names with spaces and non-ASCII bytes, bad grade files, and the command
+// line's exit statuses. (What a checker cannot have written, and the faults
+// of the CSV's place, are in IntegrityTest.cpp.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +91,10 @@ const std::string Legend =
     "  W  wrong answer\n"
     "  F  format error in the output\n"
     "  M  too many numbers\n"
+    "  L  more output than expected\n"
+    "  U  less output than expected\n"
+    "  P  a number outside the tolerance\n"
+    "  R  the row's line is missing\n"
     "  T  time limit exceeded\n"
     "  O  no output file\n"
     "  X  no program file\n"
@@ -109,15 +114,15 @@ TEST(ExampleContest, Table) {
     EXPECT_EQ(result.Out,
               "Task ABC: 8 contestants, 3 tests\n"
               "\n"
-              "contestant      1 2 3  total  seconds\n"
-              "correct         + + +      3     4.45\n"
-              "missing_output  + + O      2     4.45\n"
-              "time_limit      + T +      2     5.16\n"
-              "format_error    F F +      1     4.45\n"
-              "repeated        W + W      1     4.45\n"
-              "too_many        M M +      1     4.45\n"
-              "missing_program X - -      0        -\n"
-              "wrong_set       W W W      0     4.45\n" +
+              "rank contestant      1 2 3  total  seconds\n"
+              "   1 correct         + + +      3     4.45\n"
+              "   2 missing_output  + + O      2     4.45\n"
+              "   2 time_limit      + T +      2     5.16\n"
+              "   4 format_error    F F +      1     4.45\n"
+              "   4 repeated        W + W      1     4.45\n"
+              "   4 too_many        M M +      1     4.45\n"
+              "   7 missing_program X - -      0        -\n"
+              "   7 wrong_set       W W W      0     4.45\n" +
                   Legend);
 }
 
@@ -238,8 +243,8 @@ TEST(Verdicts, EveryVerdictInTheTable) {
     EXPECT_EQ(result.Out,
               "Task ABC: 1 contestant, 12 tests\n"
               "\n"
-              "contestant 1 2 3 4 5 6 7 8 9 10 11 12  total  seconds\n"
-              "all        + W F M T O X S I  E  -  ?      1    58.02\n" +
+              "rank contestant 1 2 3 4 5 6 7 8 9 10 11 12  total  seconds\n"
+              "   1 all        + W F M T O X S I  E  -  ?      1     3.13  (test 12: time 999, not counted)\n" +
                   Legend +
                   "\n"
                   "Other messages:\n"
@@ -263,32 +268,29 @@ TEST(Verdicts, EveryVerdictInTheCsv) {
               "all,9,0,test_error_input,TEST ERROR: Test input not found,-1,\r\n"
               "all,10,0,test_error_expected_output,TEST ERROR: Test output not found,10,0.55\r\n"
               "all,11,0,not_judged,,11,0.60\r\n"
-              "all,12,0,other,\"Hibás, \"\"x\"\"\\x81\",999,54.89\r\n");
+              "all,12,0,other,\"Hibás, \"\"x\"\"\\x81\",999,\r\n");
 }
 
-// Equal totals go by name in byte order; names with blanks, UTF-8 and a
-// Latin-2 byte; the same name twice keeps the order given.
-TEST(Order, TiesByNameThenAsGiven) {
+// Equal totals go by name in byte order and share their rank; names with
+// blanks, UTF-8 and a Latin-2 byte.
+TEST(Order, TiesByNameSharingTheirRank) {
     TempDir dir;
     const std::string one = "  1  0\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n91 0 \r\n";
     const std::string two = "  1  1\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n91 91 \r\n";
     Result result = Report({"ABC", dir.Contestant("b", one), dir.Contestant("Kov\xE1" "cs", one),
                             dir.Contestant("Kiss Anna", two), dir.Contestant("Kovács Éva", one),
-                            dir.Contestant("x/a", two), dir.Contestant("a", one), dir.Contestant("y/a", one),
-                            dir.Contestant("Zoe", two)});
+                            dir.Contestant("a", two), dir.Contestant("Zoe", two)});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out,
-              "Task ABC: 8 contestants, 2 tests\n"
+              "Task ABC: 6 contestants, 2 tests\n"
               "\n"
-              "contestant 1 2  total  seconds\n"
-              "Kiss Anna  + +      2    10.00\n"
-              "Zoe        + +      2    10.00\n"
-              "a          + +      2    10.00\n"
-              "Kovács Éva + +      1     5.00\n"
-              "Kov\\xE1cs  + +      1     5.00\n"
-              "a          + +      1     5.00\n"
-              "a          + +      1     5.00\n"
-              "b          + +      1     5.00\n" +
+              "rank contestant 1 2  total  seconds\n"
+              "   1 Kiss Anna  + +      2    10.00\n"
+              "   1 Zoe        + +      2    10.00\n"
+              "   1 a          + +      2    10.00\n"
+              "   4 Kovács Éva + +      1     5.00\n"
+              "   4 Kov\\xE1cs  + +      1     5.00\n"
+              "   4 b          + +      1     5.00\n" +
                   Legend);
 }
 
@@ -321,8 +323,8 @@ const BadCase BadCases[] = {
     {"MissingTimesLine", "  not read: ABC.grd the times line is missing: the file ends after the message line of test 1, row 1"},
     {"ExtraLine", "  not read: ABC.grd line 4: a line after the times line"},
     {"ScoreNotANumber", "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
-    {"GradeFileIsADirectory", "  not read: ABC.grd is not a regular file"},
-    {"GradeFileIsAFifo", "  not read: ABC.grd is not a regular file"},
+    {"GradeFileIsADirectory", "  not read: ABC.grd is not a regular file (a directory)"},
+    {"GradeFileIsAFifo", "  not read: ABC.grd is not a regular file (a FIFO)"},
 };
 
 class BadContestant : public testing::TestWithParam<BadCase> {};
@@ -353,9 +355,9 @@ TEST_P(BadContestant, GetsARowSayingWhatIsWrong) {
     EXPECT_EQ(result.Out,
               "Task ABC: 2 contestants, 1 test, 1 grade file not read\n"
               "\n"
-              "contestant 1  total  seconds\n"
-              "good       +      1     0.99\n"
-              "bad       " + std::string(GetParam().Row) + "\n" + Legend);
+              "rank contestant 1  total  seconds\n"
+              "   1 good       +      1     0.99\n"
+              "     bad       " + std::string(GetParam().Row) + "\n" + Legend);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BadContestant, testing::ValuesIn(BadCases),
@@ -387,9 +389,9 @@ TEST(Layouts, TasksWithoutTestsOrRows) {
     EXPECT_EQ(result.Out,
               "Task ABC: 2 contestants, 2 tests\n"
               "\n"
-              "contestant 1 2  total  seconds\n"
-              "none                0        -  (no tests in the grade file)\n"
-              "norows     - -      0     2.47\n" +
+              "rank contestant 1 2  total  seconds\n"
+              "   1 none                0        -  (no tests in the grade file)\n"
+              "   1 norows     - -      0     2.47\n" +
                   Legend);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
               "contestant,test,score,verdict,message,ticks,seconds\r\n"
@@ -398,38 +400,15 @@ TEST(Layouts, TasksWithoutTestsOrRows) {
               "norows,2,0,not_judged,,27,1.48\r\n");
 }
 
-// The file's name: the exact name first, else the one that differs only in
-// the case of ASCII letters, the lowest in byte order.
-TEST(GradeFileName, ExactNameFirstThenLowestCaseVariant) {
-    TempDir dir;
-    const std::string one = "  1\r\n 1.1 HELYES\r\n0 \r\n";
-    const std::string zero = "  0\r\n 1.1 HELYES\r\n0 \r\n";
-    const std::string exact = dir.Contestant("exact", zero, "abc.grd");
-    dir.Put("exact/ABC.grd", one);
-    const std::string variants = dir.Contestant("variants", zero, "abc.GRD");
-    dir.Put("variants/Abc.grd", one);
-    dir.Put("variants/ABd.grd", zero);
-    Result result = Report({"ABC", exact, variants, dir.Contestant("lower", one, "abc.grd")});
-    EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out,
-              "Task ABC: 3 contestants, 1 test\n"
-              "\n"
-              "contestant 1  total  seconds\n"
-              "exact      +      1     0.00\n"
-              "lower      +      1     0.00\n"
-              "variants   +      1     0.00\n" +
-                  Legend);
-}
-
 TEST(DirectoryArguments, NameIsTheLastPathPart) {
     TempDir dir;
     const std::string one = "  1\r\n 1.1 HELYES\r\n0 \r\n";
     const std::string alice = dir.Contestant("alice", one);
     Result result = Report({"ABC", alice + "//"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_NE(result.Out.find("\nalice      +      1     0.00\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\n   1 alice      +      1     0.00\n"), std::string::npos) << result.Out;
     result = Report({"ABC", alice + "/."});
-    EXPECT_NE(result.Out.find("\nalice      +      1     0.00\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\n   1 alice      +      1     0.00\n"), std::string::npos) << result.Out;
 }
 
 struct UsageCase {
@@ -448,6 +427,10 @@ const UsageCase UsageCases[] = {
     {"TextWithCsv", {"ABC", "--text", "d", "--csv", "f"}, "grade-report: --text and --csv do not go together"},
     {"TaskIsAPath", {"t/ABC", "d"}, "grade-report: TASK is a task name such as ABC, not a path"},
     {"TaskIsEmpty", {"", "d"}, "grade-report: TASK is empty"},
+    {"EmptyValueAfterEquals", {"ABC", "--csv=", "d"}, "grade-report: --csv needs a value"},
+    {"ContestTwice", {"ABC", "--contest=a", "--contest", "b", "d"}, "grade-report: --contest given twice"},
+    {"FlagWithAValue", {"ABC", "--csv-hu=yes", "--csv", "f", "d"}, "grade-report: --csv-hu takes no value"},
+    {"HungarianWithoutCsv", {"ABC", "--csv-hu", "d"}, "grade-report: --csv-hu goes with --csv"},
 };
 
 class UsageError : public testing::TestWithParam<UsageCase> {};
@@ -457,7 +440,8 @@ TEST_P(UsageError, ExitsWith2) {
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), GetParam().Complaint);
-    EXPECT_NE(result.Err.find("usage: grade-report TASK [--csv FILE] DIR...\n"), std::string::npos);
+    EXPECT_NE(result.Err.find("usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...\n"),
+              std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UsageError, testing::ValuesIn(UsageCases),
@@ -471,7 +455,7 @@ TEST(CommandLine, DoubleDashEndsTheOptions) {
     Result result = Report({"ABC", "--", "--csv"});
     fs::current_path(here);
     EXPECT_EQ(result.Status, 0);
-    EXPECT_NE(result.Out.find("\n--csv      +      1     0.00\n"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("\n   1 --csv      +      1     0.00\n"), std::string::npos) << result.Out;
 }
 
 // It never writes into a contestant's directory: a CSV file there is
@@ -500,7 +484,24 @@ TEST(CommandLine, CsvThatCannotBeWritten) {
     const std::string alice = dir.Contestant("alice", "  1\r\n 1.1 HELYES\r\n0 \r\n");
     Result result = Report({"ABC", "--csv", dir.Path("no/such/dir.csv"), alice});
     EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "grade-report: --csv " + dir.Path("no/such/dir.csv") + " cannot be written\n");
+    EXPECT_EQ(result.Err, "grade-report: --csv " + dir.Path("no/such/dir.csv") + " cannot be written: its folder " +
+                              dir.Path("no/such") + " cannot be reached: No such file or directory\n");
+}
+
+// A contest file the checker would stop on, or without the task, is a usage
+// error before any directory is read.
+TEST(CommandLine, UnusableContestFile) {
+    TempDir dir;
+    const std::string alice = dir.Contestant("alice", "  1\r\n 1.1 HELYES\r\n0 \r\n");
+    dir.Put("verseny.dat", "1\r\nXYZ\r\n1\r\n1\r\n1\r\n1\r\n");
+    Result result = Report({"ABC", "--contest", dir.Path("verseny.dat"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "grade-report: --contest " + dir.Path("verseny.dat") +
+                              ": no section is named ABC (its checker writes an empty grade file)\n");
+    result = Report({"ABC", "--contest", dir.Path("none.dat"), alice});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Err, "grade-report: --contest " + dir.Path("none.dat") + ": no such file\n");
 }
 
 TEST(CommandLine, HelpExitsWith0) {
@@ -521,10 +522,10 @@ TEST(Program, RunsAsACommand) {
     EXPECT_EQ(ReadBytes(dir.Path("out.txt")),
               "Task ABC: 3 contestants, 3 tests, 1 grade file not read\n"
               "\n"
-              "contestant      1 2 3  total  seconds\n"
-              "correct         + + +      3     4.45\n"
-              "missing_program X - -      0        -\n"
-              "nowhere          not read: no such directory\n" +
+              "rank contestant      1 2 3  total  seconds\n"
+              "   1 correct         + + +      3     4.45\n"
+              "   2 missing_program X - -      0        -\n"
+              "     nowhere          not read: no such directory\n" +
                   Legend);
     EXPECT_EQ(ReadBytes(dir.Path("err.txt")), "");
 

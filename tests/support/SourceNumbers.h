@@ -10,11 +10,15 @@
 
 namespace source_numbers {
 
-// The checker's own files, as the README lists them.
+// The checker programs' own files, as the README lists them.
 constexpr uint16_t StartUp = 0xA950;          // framework/StartUp.cpp
 constexpr uint16_t TestPreparation = 0x3996;  // framework/TestPreparation.cpp
 constexpr uint16_t GradeFile = 0xC4FF;        // framework/GradeFile.cpp
-constexpr uint16_t Judgment = 0xA270;         // checker/Judgment.cpp
+constexpr uint16_t Judgment = 0xA270;         // tasks/numberset/Judgment.cpp
+constexpr uint16_t TokensJudgment = 0x5655;   // tasks/tokens/Tokens.cpp
+constexpr uint16_t RealsJudgment = 0x9A01;    // tasks/reals/Reals.cpp
+constexpr uint16_t RowsJudgment = 0x1367;     // tasks/rows/Rows.cpp
+constexpr uint16_t DivisorJudgment = 0x347A;  // tasks/divisor/Divisor.cpp
 
 // Test sources whose own lines run-time errors name.
 constexpr uint16_t RunEndTest = 0xDB0F;       // tests/textfiles/RunEndTest.cpp
@@ -31,7 +35,11 @@ inline constexpr Row Rows[] = {
     {"framework/StartUp.cpp", StartUp, true},
     {"framework/TestPreparation.cpp", TestPreparation, true},
     {"framework/GradeFile.cpp", GradeFile, true},
-    {"checker/Judgment.cpp", Judgment, true},
+    {"tasks/numberset/Judgment.cpp", Judgment, true},
+    {"tasks/tokens/Tokens.cpp", TokensJudgment, true},
+    {"tasks/reals/Reals.cpp", RealsJudgment, true},
+    {"tasks/rows/Rows.cpp", RowsJudgment, true},
+    {"tasks/divisor/Divisor.cpp", DivisorJudgment, true},
     {"tests/textfiles/RunEndTest.cpp", RunEndTest, false},
     {"tests/textfiles/Float48Test.cpp", Float48Test, false},
     {"tests/framework/ResultsTest.cpp", ResultsTest, false},

@@ -15,7 +15,8 @@ struct ReadOp {
     const char *Empty;
 };
 
-const ReadOp ReadOps[] = {{"I", "0"}, {"R", "0"}, {"L255", "[]"}, {"S", "S"}, {"A", "1"}, {"E", "1"}};
+const ReadOp ReadOps[] = {{"I", "0"}, {"R", "0"}, {"L255", "[]"}, {"S", "S"}, {"A", "1"}, {"E", "1"},
+                          {"Z", "1"}, {"K", "[]"}, {"Q", "[]"}};
 
 // Leaves 104 pending through a failing read of a closed file.
 void MakeErrorPending() {

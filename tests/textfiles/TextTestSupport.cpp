@@ -121,6 +121,14 @@ std::string Perform(TextFile &file, const std::string &op) {
         return SeekLineEnd(file) ? "1" : "0";
     case 'T':
         return TextEnded(file) ? "1" : "0";
+    case 'Z':
+        return SeekTextEnd(file) ? "1" : "0";
+    case 'K':
+    case 'Q': {
+        ShortText token;
+        bool more = op[0] == 'K' ? ReadToken(file, token) : ReadTokenRest(file, token);
+        return Bracketed(Shown(Bytes(token))) + (more ? "+" : "");
+    }
     }
     ADD_FAILURE() << "unknown operation in script: " << op;
     return "?";

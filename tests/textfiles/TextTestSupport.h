@@ -62,6 +62,9 @@ void MustOpenRead(TextFile &file, const std::string &path);
 //   "A"  AtLineEnd      -> "1" or "0"
 //   "E"  SeekLineEnd    -> "1" or "0"
 //   "T"  TextEnded      -> "1" or "0"
+//   "Z"  SeekTextEnd    -> "1" or "0"
+//   "K"  ReadToken      -> "[bytes]" as for ReadLine, then "+" when more of the token follows
+//   "Q"  ReadTokenRest  -> the same
 // The pending error is left as it is.
 std::string Perform(TextFile &file, const std::string &op);
 

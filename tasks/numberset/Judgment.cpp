@@ -1,6 +1,6 @@
-// CheckTest: this task's judgment of one prepared test.
-#include "checker/Checker.h"
-#include "framework/Framework.h"
+// The set-of-numbers task (build target checker): its judgment of one test.
+// Run-time error locations print this file's line numbers: keep the lines in place.
+#include "checker/Judgment.h"
 
 namespace {
 

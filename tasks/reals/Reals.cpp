@@ -1,0 +1,68 @@
+// checker-reals: as checker-tokens, except that a pair of tokens that are
+// both numbers (the real syntax of ReadReal: 2, -0.5, 1e-3) compares as
+// numbers, equal when they differ by at most Tolerance, or by at most
+// Tolerance times the expected value. Any other pair compares as bytes.
+#include "checker/Judgment.h"
+
+namespace {
+
+constexpr long double Tolerance = 1e-6L;
+
+const char Correct[] = "HELYES";
+const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
+const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
+const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
+const char Inexact[] = "HIBA: Pontatlan eredm\xE9ny";
+
+long double Magnitude(long double x) { return x < 0 ? -x : x; }
+
+// The expected value is the reference of the relative difference.
+bool WithinTolerance(long double expected, long double output) {
+    long double difference = Magnitude(output - expected);
+    return difference <= Tolerance || difference <= Tolerance * Magnitude(expected);
+}
+
+// After two equal first parts: true when both tokens go on alike to their
+// ends (a token longer than 255 bytes is read a part at a time).
+bool RestsAlike(bool expectedGoesOn, bool outputGoesOn) {
+    while (expectedGoesOn && outputGoesOn) {
+        ShortText expected, output;
+        expectedGoesOn = ReadTokenRest(ExpFile, expected);
+        outputGoesOn = ReadTokenRest(OutFile, output);
+        if (!TextsEqual(expected, output)) return false;
+    }
+    return expectedGoesOn == outputGoesOn;
+}
+
+// The next token pair: nullptr when it is alike, else its verdict. A token
+// of a real is at most 64 bytes, so it is read whole.
+const char *PairVerdict() {
+    ShortText expected, output;
+    bool expectedGoesOn = ReadToken(ExpFile, expected);
+    bool outputGoesOn = ReadToken(OutFile, output);
+    long double expectedValue = 0, outputValue = 0;
+    if (ParseReal(expected, &expectedValue) && ParseReal(output, &outputValue))
+        return WithinTolerance(expectedValue, outputValue) ? nullptr : Inexact;
+    return TextsEqual(expected, output) && RestsAlike(expectedGoesOn, outputGoesOn) ? nullptr : Wrong;
+}
+
+// Walks the token pairs in order; the first pair that differs, or the file
+// that ends first, decides.
+const char *Verdict() {
+    for (;;) {
+        bool expectedEnded = SeekTextEnd(ExpFile);
+        bool outputEnded = SeekTextEnd(OutFile);
+        if (expectedEnded) return outputEnded ? Correct : TooMany;
+        if (outputEnded) return TooFew;
+        if (const char *verdict = PairVerdict()) return verdict;
+    }
+}
+
+}  // namespace
+
+void CheckTest() {
+    const char *verdict = Verdict();
+    CheckIo();  // a file that could not be read gives no verdict
+    if (verdict == Correct) SetScore(1, MaxScore(1));
+    SetMessage(1, verdict);
+}
