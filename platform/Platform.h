@@ -69,7 +69,12 @@ void PlatformHoldInterrupt();
 // ---- Files by name ---------------------------------------------------------
 
 // The path through which the program was started, at most capacity bytes,
-// into path; returns its length (0 where the host gives none).
+// into path; returns its length (0 where the host gives none). Names are
+// bytes, on Windows of the ANSI code page; a path that cannot be written in
+// them without a change of letters is given through its directory's short
+// form, and where that fails too, none is given, and every PlatformOpen and
+// PlatformCreateReplacement after it fails with 2: a look-alike path is never
+// given, and no file of any directory is read.
 int PlatformOwnPath(char *path, int capacity);
 
 // Opens the NUL-terminated name, an existing regular file (the host's rules
@@ -121,17 +126,19 @@ int PlatformClose(PlatformHandle handle);
 //      to its mode & 0777); without an old file the new one keeps what
 //      creating gave it (POSIX: 0666 less the umask). Windows has nothing
 //      to keep (a read-only old file was refused); the new file has the
-//      attributes MoveFileExA leaves it, or the old one's with ReplaceFileA;
+//      attributes MoveFileExW leaves it;
 //   2. the bytes are made durable (fsync, FlushFileBuffers) and the file is
 //      closed;
 //   3. the interrupt is held as PlatformHoldInterrupt holds it: the rename is
 //      the run's result, and the run then ends with its own status;
 //   4. the temporary file takes the name in one step, replacing the old file
-//      (POSIX rename; Windows MoveFileExA with MOVEFILE_REPLACE_EXISTING |
-//      MOVEFILE_WRITE_THROUGH, or ReplaceFileA);
-//   5. POSIX: the directory is synced. Its failure is not reported: the name
-//      holds the whole new file already, and a failure reported now would
-//      leave a changed file behind a failed run.
+//      (POSIX rename; Windows MoveFileExW with MOVEFILE_REPLACE_EXISTING |
+//      MOVEFILE_WRITE_THROUGH);
+//   5. the directory is synced (POSIX fsync; Windows FlushFileBuffers of a
+//      handle of the directory, where the file system takes it). Its
+//      failure is not reported: the name holds the whole new file already,
+//      and a failure reported now would leave a changed file behind a
+//      failed run.
 // A failure in 1, 2 or 4 closes and removes the temporary file, leaves the
 // name as it was and returns the host failure's number by the table at the
 // top (101 no space, quota or file too large; 162 device input/output error;

@@ -19,6 +19,9 @@ need make
 if [[ "${1:-}" != examples ]]; then
   need libgtest-dev
   need libbenchmark-dev
+  # The end-to-end tests of a device swapped in under a name and of the grade
+  # file's syncs look at the system calls.
+  need strace
 fi
 if [[ "${1:-}" == fuzz ]]; then
   need clang

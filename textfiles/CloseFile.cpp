@@ -4,11 +4,15 @@
 
 namespace {
 
-// A written file is a replacement: it takes its name only when its last
-// bytes have been handed over; after a failure it is dropped, and the name
-// keeps the old file.
+// A written file is a replacement: it takes its name only when every byte
+// has been handed over. After a failed hand-over, now or at any earlier
+// write, it is dropped and the name keeps the old file; the failure is
+// reported again, since a caller may have taken it and written on, and the
+// file then lacks the bytes of that hand-over.
 int CloseOutput(TextFile &file) {
-    if (int failure = HandOver(file)) {
+    int failure = HandOver(file);
+    if (failure == 0) failure = file.FailedHandOver;
+    if (failure != 0) {
         PlatformDiscardReplacement(file.Handle);
         return failure;
     }
@@ -34,6 +38,7 @@ void CloseFile(TextFile &file) {
     file.HostEnded = false;
     int failure = !output ? PlatformClose(file.Handle) : file.Console ? CloseConsole(file) : CloseOutput(file);
     file.Next = file.Filled = 0;
+    file.FailedHandOver = 0;
     if (failure != 0) SetIoError(failure);
 }
 

@@ -42,6 +42,7 @@ void ResetText(TextFile &file) {
     ReleaseQuietly(file);
     file.Mode = TextClosed;
     file.Next = file.Filled = 0;
+    file.FailedHandOver = 0;
     file.HostEnded = file.Console = false;
 }
 

@@ -82,10 +82,14 @@ enum TextFileMode : uint8_t { TextClosed, TextReading, TextWriting };
 // line end, so that each console line reaches the host in one write: lines
 // of checkers that share one output never interleave, and the user's
 // interrupt, which never splits a write, delivers whole lines only.
+// FailedHandOver is 0, or the number of the first hand-over of this file that
+// failed: a written file that has one is dropped at CloseFile, whatever
+// IoError holds by then.
 struct TextFile {
     TextFileMode Mode;
     bool HostEnded;
     bool Console;
+    uint16_t FailedHandOver;
     PlatformHandle Handle;
     int Next;
     int Filled;

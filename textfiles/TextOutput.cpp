@@ -2,6 +2,15 @@
 #include "textfiles/TextInput.h"
 #include "textfiles/TextOutput.h"
 
+int TextWriteBlock = TextBufferSize;
+
+namespace {
+
+// The collected bytes that make a hand-over, TextWriteBlock kept in range.
+int WriteBlock() { return TextWriteBlock < 1 ? 1 : TextWriteBlock > TextBufferSize ? TextBufferSize : TextWriteBlock; }
+
+}  // namespace
+
 bool ReadyForWriting(TextFile &file) {
     if (IoError != 0) return false;
     if (file.Mode != TextWriting) {
@@ -14,7 +23,9 @@ bool ReadyForWriting(TextFile &file) {
 int HandOver(TextFile &file) {
     int count = file.Next;
     file.Next = 0;
-    return count == 0 ? 0 : PlatformWrite(file.Handle, file.Buffer, count);
+    int failure = count == 0 ? 0 : PlatformWrite(file.Handle, file.Buffer, count);
+    if (failure != 0 && file.FailedHandOver == 0) file.FailedHandOver = static_cast<uint16_t>(failure);
+    return failure;
 }
 
 void HandOverOrFail(TextFile &file) {
@@ -22,8 +33,9 @@ void HandOverOrFail(TextFile &file) {
 }
 
 void PutBytes(TextFile &file, const unsigned char *bytes, int count) {
+    int block = WriteBlock();
     for (int i = 0; i < count; ++i) {
-        if (file.Next == TextBufferSize) HandOverOrFail(file);
+        if (file.Next >= block) HandOverOrFail(file);
         if (IoError != 0) return;
         file.Buffer[file.Next++] = bytes[i];
     }

@@ -14,7 +14,7 @@ void PutSpaces(TextFile &file, int count);
 
 // Hands the collected bytes to the host whatever IoError holds and returns
 // the host's failure number, 0 for none. The buffer is empty afterwards
-// either way.
+// either way; the first failure stays in the file's FailedHandOver.
 int HandOver(TextFile &file);
 // The same, storing a failure into IoError.
 void HandOverOrFail(TextFile &file);

@@ -1,21 +1,45 @@
-// The failure numbers of host errors, as Platform.h lists them.
+// The failure numbers of host errors, as Platform.h lists them: one table,
+// the same as the README's.
 #include "platform/posix/Host.h"
 
 #include <cerrno>
+#include <cstdint>
 
 namespace Host {
 
+namespace {
+
+// A host error and its failure number.
+struct FailureRow {
+    int Error;
+    uint8_t Failure;
+};
+
+constexpr FailureRow FailureTable[] = {
+    {ENOENT, 2},    // no such file
+    {ENOTDIR, 3},   // a directory of the path is not a directory
+    {EMFILE, 4},    // too many open files of the process
+    {ENFILE, 4},    // too many open files of the system
+    {EACCES, 5},    // access denied
+    {EPERM, 5},     // not permitted
+    {EROFS, 5},     // read-only file system
+    {ETXTBSY, 5},   // text file busy
+    {EBUSY, 5},     // busy: a mount point, say, renamed over
+    {EISDIR, 5},    // a directory
+    {ENXIO, 5},     // no such device (a FIFO without a reader)
+    {ENODEV, 5},    // no such device
+    {ENOSPC, 101},  // no space left
+    {EDQUOT, 101},  // quota exceeded
+    {EFBIG, 101},   // file too large (also a file-size limit)
+    {EIO, 162},     // input/output error of the device
+};
+
+}  // namespace
+
 int FailureOf(int error) {
-    switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE: case ENFILE: return 4;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY:
-    case EISDIR: case ENXIO: case ENODEV: return 5;
-    case ENOSPC: case EDQUOT: case EFBIG: return 101;
-    case EIO: return 162;
-    default: return PlatformOtherFailure;
-    }
+    for (const FailureRow &row : FailureTable)
+        if (row.Error == error) return row.Failure;
+    return PlatformOtherFailure;
 }
 
 int OpenFailureOf(int error, bool creating) {

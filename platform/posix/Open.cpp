@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <climits>  // PATH_MAX
 #include <fcntl.h>
+#if defined(__linux__)
+#include <pthread.h>   // pthread_atfork
+#include <sys/vfs.h>  // fstatfs: is /proc the kernel's own
+#endif
 
 using namespace Host;
 
@@ -25,19 +29,11 @@ int OpenFlags(PlatformOpenMode mode) {
     return (mode == OpenExistingForUpdate ? O_RDWR : O_RDONLY) | always;
 }
 
-// Opens exactly this name. The check before open keeps devices and FIFOs
-// from being opened at all; the check after it closes the race with a
-// file swapped in between. O_NONBLOCK stays set: it changes nothing for a
-// regular file, the only kind that passes.
-int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+// Hands the opened descriptor over, or closes it and refuses what the
+// checker never opens.
+int KeepIfRegular(int fd, PlatformOpenMode mode, PlatformHandle *handle) {
     struct stat info;
-    if (stat(name, &info) != 0) return OpenFailureOf(errno, false);
-    if (int refused = Refusal(info, mode)) return refused;
-    int fd = open(name, OpenFlags(mode));
-    if (fd < 0) return OpenFailureOf(errno, false);
-    int failure = 0;
-    if (fstat(fd, &info) != 0) failure = OpenFailureOf(errno, false);
-    else failure = Refusal(info, mode);
+    int failure = fstat(fd, &info) != 0 ? OpenFailureOf(errno, false) : Refusal(info, mode);
     if (failure != 0) {
         close(fd);
         return failure;
@@ -45,6 +41,103 @@ int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
     *handle = HandleOf(fd);
     return 0;
 }
+
+// Opens exactly this name by looking first: the check before open keeps
+// devices and FIFOs from being opened, the check after it closes the race
+// with a file swapped in between (a device swapped in just then is opened,
+// and refused). O_NONBLOCK stays set: it changes nothing for a regular file,
+// the only kind that passes.
+int OpenAfterLooking(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    struct stat info;
+    if (stat(name, &info) != 0) return OpenFailureOf(errno, false);
+    if (int refused = Refusal(info, mode)) return refused;
+    int fd = open(name, OpenFlags(mode));
+    if (fd < 0) return OpenFailureOf(errno, false);
+    return KeepIfRegular(fd, mode, handle);
+}
+
+#if defined(__linux__)
+
+// The process's own descriptors as names (/proc/self/fd), opened once, on
+// the first open, as a path only; -1 where /proc is not the kernel's process
+// file system (a chroot without it), and then every open looks first.
+// "self" is the process that opened it: a child forked later (the text
+// layer's tests fork) looks for its own again.
+int DescriptorDirectory = -2;  // -2: not looked for yet
+
+constexpr long ProcessFileSystem = 0x9fa0;  // PROC_SUPER_MAGIC
+
+// In a forked child: the directory is the parent's. The child looks for its
+// own at its first open; the registration below is inherited with the flag.
+void ForgetDescriptorDirectory() {
+    if (DescriptorDirectory >= 0) close(DescriptorDirectory);
+    DescriptorDirectory = -2;
+}
+
+// The descriptor directory, or -1. Without a way to forget it in a forked
+// child, which would look into its parent's descriptors, it is not used.
+bool ForgottenInChildren = false;
+
+int OpenDescriptorDirectory() {
+    if (!ForgottenInChildren) ForgottenInChildren = pthread_atfork(nullptr, nullptr, ForgetDescriptorDirectory) == 0;
+    if (!ForgottenInChildren) return -1;
+    int fd = open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct statfs system;
+    if (fstatfs(fd, &system) != 0 || system.f_type != ProcessFileSystem) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The name of descriptor fd in the descriptor directory, in decimal.
+void DescriptorEntry(int fd, char (&entry)[16]) {
+    char digits[16];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + fd % 10);
+        fd /= 10;
+    } while (fd != 0);
+    for (int i = 0; i < count; ++i) entry[i] = digits[count - 1 - i];
+    entry[count] = '\0';
+}
+
+// Opens exactly this name without ever opening anything but a regular file:
+// the name is opened as a path only (O_PATH, a link followed), which opens
+// no device and no FIFO and never waits; the file it reached is looked at;
+// only a regular file is then opened for reading or writing, through that
+// descriptor: its entry under /proc/self/fd leads to the very file looked
+// at, whatever has taken the name meanwhile, so no second look is needed.
+int OpenThroughPath(int directory, const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    int path = open(name, O_PATH | O_CLOEXEC);
+    if (path < 0) return OpenFailureOf(errno, false);
+    struct stat info;
+    int failure = fstat(path, &info) != 0 ? OpenFailureOf(errno, false) : Refusal(info, mode);
+    if (failure == 0) {
+        char entry[16];
+        DescriptorEntry(path, entry);
+        int fd = openat(directory, entry, OpenFlags(mode));
+        if (fd < 0) failure = OpenFailureOf(errno, false);
+        else *handle = HandleOf(fd);
+    }
+    close(path);
+    return failure;
+}
+
+int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    if (DescriptorDirectory == -2) DescriptorDirectory = OpenDescriptorDirectory();
+    if (DescriptorDirectory < 0) return OpenAfterLooking(name, mode, handle);
+    return OpenThroughPath(DescriptorDirectory, name, mode, handle);
+}
+
+#else
+
+int OpenExact(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+    return OpenAfterLooking(name, mode, handle);
+}
+
+#endif
 
 }  // namespace
 

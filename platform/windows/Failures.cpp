@@ -1,20 +1,49 @@
-// The failure numbers of system errors, as Platform.h lists them.
+// The failure numbers of system errors, as Platform.h lists them: one table,
+// the same as the README's.
 #include "platform/windows/Host.h"
 
 namespace Host {
 
+namespace {
+
+// The quota of a disk's user exceeded; not in every MinGW-w64 winerror.h.
+constexpr DWORD DiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED
+
+// A system error (GetLastError) and its failure number.
+struct FailureRow {
+    DWORD Error;
+    BYTE Failure;
+};
+
+constexpr FailureRow FailureTable[] = {
+    {ERROR_FILE_NOT_FOUND, 2},          //    2
+    {ERROR_PATH_NOT_FOUND, 3},          //    3
+    {ERROR_TOO_MANY_OPEN_FILES, 4},     //    4
+    {ERROR_ACCESS_DENIED, 5},           //    5
+    {ERROR_SHARING_VIOLATION, 5},       //   32
+    {ERROR_LOCK_VIOLATION, 5},          //   33
+    {ERROR_WRITE_PROTECT, 5},           //   19
+    {ERROR_HANDLE_DISK_FULL, 101},      //   39
+    {ERROR_DISK_FULL, 101},             //  112
+    {ERROR_FILE_TOO_LARGE, 101},        //  223
+    {DiskQuotaExceeded, 101},           // 1295
+    {ERROR_NOT_ENOUGH_QUOTA, 101},      // 1816
+    {ERROR_NOT_READY, 162},             //   21
+    {ERROR_CRC, 162},                   //   23
+    {ERROR_SEEK, 162},                  //   25
+    {ERROR_SECTOR_NOT_FOUND, 162},      //   27
+    {ERROR_WRITE_FAULT, 162},           //   29
+    {ERROR_READ_FAULT, 162},            //   30
+    {ERROR_GEN_FAILURE, 162},           //   31
+    {ERROR_IO_DEVICE, 162},             // 1117
+};
+
+}  // namespace
+
 int FailureOf(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND: return 2;
-    case ERROR_PATH_NOT_FOUND: return 3;
-    case ERROR_TOO_MANY_OPEN_FILES: return 4;
-    case ERROR_ACCESS_DENIED: case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT: return 5;
-    case ERROR_HANDLE_DISK_FULL: case ERROR_DISK_FULL: case ERROR_FILE_TOO_LARGE: return 101;
-    case ERROR_NOT_READY: case ERROR_CRC: case ERROR_SEEK: case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_WRITE_FAULT: case ERROR_READ_FAULT: case ERROR_GEN_FAILURE: case ERROR_IO_DEVICE: return 162;
-    default: return PlatformOtherFailure;
-    }
+    for (const FailureRow &row : FailureTable)
+        if (row.Error == error) return row.Failure;
+    return PlatformOtherFailure;
 }
 
 int OpenFailureOf(DWORD error, bool creating) {

@@ -5,7 +5,7 @@
 // Platform.h is the interface; this header is for platform/windows/ only.
 //
 //   Start.cpp      the run's start and end
-//   OwnPath.cpp    the program's own path
+//   OwnPath.cpp    the program's own path, in the ANSI code page
 //   Open.cpp       opening an existing file by name
 //   Files.cpp      read, write and close of an open file
 //   Console.cpp    writing standard output, each byte once
@@ -45,6 +45,20 @@ bool AppendText(char *to, int capacity, const char *text);
 // Appends n in decimal to the NUL-terminated to; false when it does not fit.
 bool AppendNumber(char *to, int capacity, DWORD n);
 
+// Every name reaches the system through its wide-character functions. A
+// name of the layers above is bytes of the ANSI code page; its wide form is
+// what the system's own A functions would make of it. False when it does not
+// fit in capacity characters.
+bool WideName(const char *name, wchar_t *wide, int capacity);
+
+// ---- The own path (OwnPath.cpp) -------------------------------------------------
+
+// Set when the program's path cannot be given in the bytes of the ANSI code
+// page, not even through its directory's short form: from then on every open
+// and every replacement fails with 2, so that the run reads no file of any
+// directory and ends as for a missing contest file.
+extern bool OwnPathLost;
+
 // ---- The run and the interrupt (Start.cpp, Interrupt.cpp, Console.cpp) ---------
 
 // Held by the main thread while it stores a console line and while it
@@ -80,6 +94,10 @@ int WriteAll(HANDLE file, const unsigned char *bytes, int count);
 int WriteStandardOutput(const unsigned char *bytes, int count);
 
 // ---- Replacements (Replace.cpp) -----------------------------------------------
+
+// Set by the main thread, inside HostLock, while it creates a replacement's
+// temporary file, until the file is in the table or the creation failed.
+extern volatile LONG CreationUnderWay;
 
 // Removes the temporary file of every replacement under way.
 void RemoveEveryReplacement();

@@ -23,7 +23,12 @@
 //   stuck in a WriteFile on an output that does not drain (nothing else
 //   holds the lock for long), the table is not being changed, and the
 //   handler removes the replacements and ends the process all the same: the
-//   bytes of that write are the only loss.
+//   bytes of that write are the only loss. The one other long holder is the
+//   creation of a replacement (CreationUnderWay): the handler then waits for
+//   it to return, at most CreationWait, before it removes the replacements,
+//   so that a file created while it waited goes too; the main thread, once
+//   the run is interrupted, starts no creation. Every wait is measured by
+//   the clock.
 // - A held run's handler ends nothing: it waits the same bounded time for a
 //   console write under way, cancels the main thread's WriteFile if it still
 //   has not returned (CancelSynchronousIo), and returns TRUE, so that the
@@ -40,15 +45,29 @@ volatile LONG RunState = Running;
 
 namespace {
 
-constexpr DWORD InterruptWait = 500;  // milliseconds
+constexpr ULONGLONG InterruptWait = 500;     // milliseconds, for the lock
+constexpr ULONGLONG CreationWait = 10000;    // milliseconds, for a creation under way
 
-// Enters HostLock within InterruptWait; false when the main thread keeps it.
+// Enters HostLock within InterruptWait, by the clock (a Sleep lasts a tick of
+// the system's timer, often 15.6 ms, whatever it asks for); false when the
+// main thread keeps it.
 bool EnterHostLockSoon() {
-    for (DWORD waited = 0; waited < InterruptWait; waited += 10) {
+    ULONGLONG start = GetTickCount64();
+    while (GetTickCount64() - start < InterruptWait) {
         if (TryEnterCriticalSection(&HostLock)) return true;
-        Sleep(10);
+        Sleep(1);
     }
     return TryEnterCriticalSection(&HostLock) != FALSE;
+}
+
+// The main thread keeps the lock past InterruptWait while it creates a
+// replacement that takes long (a network share, a virus scanner): waits,
+// by the clock and at most CreationWait, until the creation has returned,
+// so that the file it made is in the table to be removed.
+void AwaitCreation() {
+    ULONGLONG start = GetTickCount64();
+    while (InterlockedCompareExchange(&CreationUnderWay, 0, 0) != 0 && GetTickCount64() - start < CreationWait)
+        Sleep(1);
 }
 
 }  // namespace
@@ -67,6 +86,7 @@ BOOL WINAPI OnControlEvent(DWORD event) {
     if (before == Interrupted) return TRUE;  // a second one: the first ends the run
     bool entered = EnterHostLockSoon();
     if (before == Running) {
+        if (!entered) AwaitCreation();
         RemoveEveryReplacement();
         EndProcess(255);
     }

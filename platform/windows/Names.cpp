@@ -1,4 +1,5 @@
-// Composing names in fixed arrays, with no allocation and no C runtime.
+// Composing names in fixed arrays, with no allocation and no C runtime, and
+// their wide form for the system.
 #include "platform/windows/Host.h"
 
 namespace Host {
@@ -26,6 +27,10 @@ bool AppendNumber(char *to, int capacity, DWORD n) {
     for (int i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
     text[count] = '\0';
     return AppendText(to, capacity, text);
+}
+
+bool WideName(const char *name, wchar_t *wide, int capacity) {
+    return MultiByteToWideChar(CP_ACP, 0, name, -1, wide, capacity) != 0;
 }
 
 }  // namespace Host

@@ -1,6 +1,7 @@
 // Opening an existing file by name on Windows. Files are opened with
-// CreateFileA exactly by the names composed above: the system matches names
-// without regard to letter case, so there is no search of our own.
+// CreateFileW exactly by the names composed above (their wide form): the
+// system matches names without regard to letter case, so there is no search
+// of our own.
 #include "platform/windows/Host.h"
 
 using namespace Host;
@@ -29,11 +30,13 @@ int RefusalOfOpened(HANDLE file, PlatformOpenMode mode) {
 }  // namespace
 
 int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
-    DWORD attributes = GetFileAttributesA(name);
+    wchar_t wide[MAX_PATH];
+    if (OwnPathLost || !WideName(name, wide, MAX_PATH)) return 2;
+    DWORD attributes = GetFileAttributesW(wide);
     if (attributes == INVALID_FILE_ATTRIBUTES) return OpenFailureOf(GetLastError(), false);
     if (int refused = Refusal(attributes, mode)) return refused;
     DWORD access = mode == OpenExistingForUpdate ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    HANDLE file = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = CreateFileW(wide, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return OpenFailureOf(GetLastError(), false);
     if (int refused = RefusalOfOpened(file, mode)) {

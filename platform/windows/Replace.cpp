@@ -6,6 +6,8 @@
 
 namespace Host {
 
+volatile LONG CreationUnderWay = 0;
+
 namespace {
 
 // A replacement being written: its temporary name and the name it is to take.
@@ -14,8 +16,8 @@ namespace {
 struct Replacement {
     volatile LONG Live;
     HANDLE File;
-    char TemporaryName[MAX_PATH];
-    char FinalName[MAX_PATH];
+    wchar_t TemporaryName[MAX_PATH];
+    wchar_t FinalName[MAX_PATH];
 };
 
 constexpr int ReplacementLimit = 4;
@@ -25,7 +27,7 @@ Replacement Replacements[ReplacementLimit];
 // sharing deletion, so this works while the main thread still has it open:
 // the name goes at once or when the process's handles close.
 void RemoveReplacement(Replacement &replacement) {
-    if (InterlockedExchange(&replacement.Live, 0) != 0) DeleteFileA(replacement.TemporaryName);
+    if (InterlockedExchange(&replacement.Live, 0) != 0) DeleteFileW(replacement.TemporaryName);
 }
 
 }  // namespace
@@ -45,8 +47,8 @@ namespace {
 // look of our own would fail another checker's rename of the same name. A
 // file this user may not replace for other reasons (its access list) fails
 // at the rename, with 5, and the temporary file goes.
-int ReplacementRefusal(const char *name) {
-    DWORD attributes = GetFileAttributesA(name);
+int ReplacementRefusal(const wchar_t *name) {
+    DWORD attributes = GetFileAttributesW(name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : OpenFailureOf(error, true);
@@ -59,14 +61,15 @@ int ReplacementRefusal(const char *name) {
 // Creates name's temporary file exclusively (CREATE_NEW never opens an
 // existing name, a link included): the name, a dot, the process number, a
 // dash, a counter and ".tmp", a form that no file of a task has.
-int CreateTemporary(Replacement &replacement, const char *name) {
+int TryCreateTemporary(Replacement &replacement, const char *name) {
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        char *temporary = replacement.TemporaryName;
+        char temporary[MAX_PATH];
         if (!CopyName(temporary, MAX_PATH, name) || !AppendText(temporary, MAX_PATH, ".") ||
             !AppendNumber(temporary, MAX_PATH, GetCurrentProcessId()) || !AppendText(temporary, MAX_PATH, "-") ||
-            !AppendNumber(temporary, MAX_PATH, attempt) || !AppendText(temporary, MAX_PATH, ".tmp"))
+            !AppendNumber(temporary, MAX_PATH, attempt) || !AppendText(temporary, MAX_PATH, ".tmp") ||
+            !WideName(temporary, replacement.TemporaryName, MAX_PATH))
             return 5;
-        HANDLE file = CreateFileA(replacement.TemporaryName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+        HANDLE file = CreateFileW(replacement.TemporaryName, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             replacement.File = file;
@@ -77,6 +80,15 @@ int CreateTemporary(Replacement &replacement, const char *name) {
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return OpenFailureOf(error, true);
     }
     return 5;
+}
+
+// The same, marked as under way for the interrupt's handler until the file
+// is in the table (Live) or none was made.
+int CreateTemporary(Replacement &replacement, const char *name) {
+    InterlockedExchange(&CreationUnderWay, 1);
+    int failure = TryCreateTemporary(replacement, name);
+    InterlockedExchange(&CreationUnderWay, 0);
+    return failure;
 }
 
 Replacement *FreeReplacement() {
@@ -94,28 +106,57 @@ Replacement *ReplacementOf(PlatformHandle handle) {
 // Renames the temporary file over the name. A file that is open cannot be
 // replaced: while somebody has the old grade file open without sharing
 // deletion (a results program reading it, a virus scanner, another
-// checker's MoveFileExA, which under Wine opens the name exclusively), the
+// checker's MoveFileExW, which under Wine opens the name exclusively), the
 // rename is refused with 5 or 32. That lasts moments, so the rename is tried
 // again for at most RenameWait before its failure counts.
-constexpr DWORD RenameWait = 500;  // milliseconds
+// The wait is measured by the clock: a Sleep lasts a tick of the system's
+// timer (often 15.6 ms), whatever it asks for.
+constexpr ULONGLONG RenameWait = 500;  // milliseconds
 
 int MoveOverName(const Replacement &replacement) {
-    for (DWORD waited = 0;; waited += 10) {
-        if (MoveFileExA(replacement.TemporaryName, replacement.FinalName,
+    ULONGLONG start = GetTickCount64();
+    for (;;) {
+        if (MoveFileExW(replacement.TemporaryName, replacement.FinalName,
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         DWORD error = GetLastError();
-        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || waited >= RenameWait)
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || GetTickCount64() - start >= RenameWait)
             return FailureOf(error);
         Sleep(10);
     }
 }
 
+// Makes the new directory entry durable where the file system lets a
+// directory be flushed: NTFS flushes a directory handle (one opened with
+// FILE_FLAG_BACKUP_SEMANTICS and write access); FAT and network shares may
+// refuse it. Its failure is not reported, as on POSIX: the name already
+// holds the whole new file.
+void FlushDirectoryOf(const wchar_t *name) {
+    wchar_t directory[MAX_PATH] = L".";
+    int split = lstrlenW(name);
+    while (split > 0 && name[split - 1] != L'\\') --split;
+    if (split > 0) {
+        CopyMemory(directory, name, split * sizeof(wchar_t));
+        // The root keeps its backslash ("C:\\"); any other directory loses it.
+        int end = split > 1 && name[split - 2] != L':' ? split - 1 : split;
+        directory[end] = L'\0';
+    }
+    HANDLE handle = CreateFileW(directory, GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+
 int CreateReplacement(const char *name, PlatformHandle *handle) {
-    if (int refused = ReplacementRefusal(name)) return refused;
+    if (OwnPathLost) return 2;
+    wchar_t wide[MAX_PATH];
+    if (!WideName(name, wide, MAX_PATH)) return 5;
+    if (int refused = ReplacementRefusal(wide)) return refused;
     Replacement *replacement = FreeReplacement();
     if (replacement == nullptr) return 4;
-    if (!CopyName(replacement->FinalName, MAX_PATH, name)) return 5;
+    CopyMemory(replacement->FinalName, wide, sizeof wide);
     if (int failure = CreateTemporary(*replacement, name)) return failure;
     *handle = HandleOf(replacement->File);
     return 0;
@@ -127,8 +168,13 @@ int CreateReplacement(const char *name, PlatformHandle *handle) {
 
 using namespace Host;
 
+// An interrupted run starts no creation: the handler is ending it.
 int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
     EnterCriticalSection(&HostLock);
+    if (InterlockedCompareExchange(&RunState, 0, 0) == Interrupted) {
+        LeaveCriticalSection(&HostLock);
+        WaitToBeEnded();
+    }
     int failure = CreateReplacement(name, handle);
     LeaveCriticalSection(&HostLock);
     return failure;
@@ -151,6 +197,7 @@ int PlatformCommitReplacement(PlatformHandle handle) {
     else
         InterlockedExchange(&replacement->Live, 0);
     LeaveCriticalSection(&HostLock);
+    if (failure == 0) FlushDirectoryOf(replacement->FinalName);
     return failure;
 }
 

@@ -61,7 +61,6 @@ void PlaceContestant(const std::string &directory, int c) {
     if (c % 13 == 12) put("ABC.st3", TimeFile(18).substr(0, 7));
 }
 
-const std::string Correct = "HELYES";
 const std::string Wrong = "HIBA: A megold\xE1s hib\xA0s";
 const std::string TooMany = "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki";
 const std::string OverTime = "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s";
@@ -69,63 +68,95 @@ const std::string NoOutput = "HIBA: Nincs output \xE1llom\xE1ny";
 const std::string NoTime = "TEST ERROR: Time file not found";
 const std::string NoTimeLine = "Gradkit error: Time file not found\r\n";
 
-// What test t of contestant c gets, kind by kind as PlaceContestant makes
-// it: the message (the score is 1 for Correct only) and the recorded time.
-struct Verdict {
-    std::string Message;
-    std::string Time;
+const std::string NoExe = "HIBA: nincs EXE \xE1llom\xE1ny!";
+
+// What the run of each contestant gives, written out from the kinds that
+// PlaceContestant puts in its directory: the console before any run-time
+// error line, and the grade file ("" for a run that stops before it).
+struct Outcome {
+    std::string Console;
+    std::string Grade;
 };
 
-Verdict VerdictOf(int c, int t) {
-    switch ((c * 7 + t * 3) % 9) {
-    case 0: return {Correct, std::to_string(10 + c % 20)};
-    case 1: return {Correct, std::to_string(c)};
-    case 2: return {TooMany, "5"};
-    case 3: return {t == 1 ? TooMany : Wrong, "6"};  // 1 is test 1's answer, and then x follows
-    case 4: return {TooMany, "7"};
-    case 5: return {NoOutput, "8"};
-    case 6: return {NoTime, "-1"};
-    case 7: return {OverTime, std::to_string(1000 + c)};
-    default: return {Correct, "999"};
-    }
-}
+const Outcome Expected[Contestants] = {
+    {NoTimeLine + NoTimeLine,  // 0
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoTime, " 3.1 HELYES", " 4.1 " + Wrong, " 5.1 " + NoTime, "6 -1 10 6 -1 "})},
+    {"",  // 1
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + OverTime, " 4.1 HELYES", " 5.1 " + TooMany, "1 7 1001 1 7 "})},
+    {"",  // 2
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + NoOutput, " 4.1 HELYES", " 5.1 " + TooMany, "999 5 8 999 5 "})},
+    {NoTimeLine + NoTimeLine,  // 3
+     CrLf({"  0  1  0  0  1", " 1.1 " + NoTime, " 2.1 HELYES", " 3.1 " + Wrong, " 4.1 " + NoTime, " 5.1 HELYES", "-1 13 6 -1 13 "})},
+    {"",  // 4
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + OverTime, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + OverTime, "7 1004 4 7 1004 "})},
+    {"",  // 5
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoOutput, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + NoOutput, "5 8 999 5 8 "})},
+    {NoTimeLine,  // 6
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + Wrong, " 3.1 " + NoTime, " 4.1 HELYES", " 5.1 " + Wrong, "16 6 -1 16 6 "})},
+    {"",  // 7
+     CrLf({"  0  1  0  0  1", " 1.1 " + OverTime, " 2.1 HELYES", " 3.1 " + TooMany, " 4.1 " + OverTime, " 5.1 HELYES", "1007 7 7 1007 7 "})},
+    {"",  // 8
+     CrLf({"  0  1  0  0  1", " 1.1 " + NoOutput, " 2.1 HELYES", " 3.1 " + TooMany, " 4.1 " + NoOutput, " 5.1 HELYES", "8 999 5 8 999 "})},
+    {NoTimeLine + NoTimeLine,  // 9
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoTime, " 3.1 HELYES", " 4.1 " + Wrong, " 5.1 " + NoTime, "6 -1 19 6 -1 "})},
+    {"",  // 10
+     CrLf({"  0  0  0  0  0", " 1.1 " + NoExe, " 2.1 ", " 3.1 ", " 4.1 ", " 5.1 ", "-1 -1 -1 -1 -1 "})},
+    {"",  // 11
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + NoOutput, " 4.1 HELYES", " 5.1 " + TooMany, "999 5 8 999 5 "})},
+    {NoTimeLine, ""},  // 12: test 3's time file is cut short
+    {"",  // 13
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + OverTime, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + OverTime, "7 1013 13 7 1013 "})},
+    {"",  // 14
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoOutput, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + NoOutput, "5 8 999 5 8 "})},
+    {NoTimeLine,  // 15
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + Wrong, " 3.1 " + NoTime, " 4.1 HELYES", " 5.1 " + Wrong, "25 6 -1 25 6 "})},
+    {"",  // 16
+     CrLf({"  0  1  0  0  1", " 1.1 " + OverTime, " 2.1 HELYES", " 3.1 " + TooMany, " 4.1 " + OverTime, " 5.1 HELYES", "1016 16 7 1016 16 "})},
+    {"",  // 17
+     CrLf({"  0  1  0  0  1", " 1.1 " + NoOutput, " 2.1 HELYES", " 3.1 " + TooMany, " 4.1 " + NoOutput, " 5.1 HELYES", "8 999 5 8 999 "})},
+    {NoTimeLine + NoTimeLine,  // 18
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoTime, " 3.1 HELYES", " 4.1 " + Wrong, " 5.1 " + NoTime, "6 -1 28 6 -1 "})},
+    {"",  // 19
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + OverTime, " 4.1 HELYES", " 5.1 " + TooMany, "19 7 1019 19 7 "})},
+    {"",  // 20
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + NoOutput, " 4.1 HELYES", " 5.1 " + TooMany, "999 5 8 999 5 "})},
+    {"",  // 21
+     CrLf({"  0  0  0  0  0", " 1.1 " + NoExe, " 2.1 ", " 3.1 ", " 4.1 ", " 5.1 ", "-1 -1 -1 -1 -1 "})},
+    {"",  // 22
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + OverTime, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + OverTime, "7 1022 22 7 1022 "})},
+    {"",  // 23
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoOutput, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + NoOutput, "5 8 999 5 8 "})},
+    {NoTimeLine,  // 24
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + Wrong, " 3.1 " + NoTime, " 4.1 HELYES", " 5.1 " + Wrong, "14 6 -1 14 6 "})},
+    {"", ""},  // 25: test 3's time file is cut short
+    {"",  // 26
+     CrLf({"  0  1  0  0  1", " 1.1 " + NoOutput, " 2.1 HELYES", " 3.1 " + TooMany, " 4.1 " + NoOutput, " 5.1 HELYES", "8 999 5 8 999 "})},
+    {NoTimeLine + NoTimeLine,  // 27
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + NoTime, " 3.1 HELYES", " 4.1 " + Wrong, " 5.1 " + NoTime, "6 -1 17 6 -1 "})},
+    {"",  // 28
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + OverTime, " 4.1 HELYES", " 5.1 " + TooMany, "28 7 1028 28 7 "})},
+    {"",  // 29
+     CrLf({"  1  0  0  1  0", " 1.1 HELYES", " 2.1 " + TooMany, " 3.1 " + NoOutput, " 4.1 HELYES", " 5.1 " + TooMany, "999 5 8 999 5 "})},
+    {NoTimeLine + NoTimeLine,  // 30
+     CrLf({"  0  1  0  0  1", " 1.1 " + NoTime, " 2.1 HELYES", " 3.1 " + Wrong, " 4.1 " + NoTime, " 5.1 HELYES", "-1 20 6 -1 20 "})},
+    {"",  // 31
+     CrLf({"  0  0  1  0  0", " 1.1 " + TooMany, " 2.1 " + OverTime, " 3.1 HELYES", " 4.1 " + TooMany, " 5.1 " + OverTime, "7 1031 31 7 1031 "})},
+};
 
-// The grade file of contestant c, or "" for a run that must stop before it.
-std::string ExpectedGrade(int c) {
-    std::string scores, messages, times;
-    for (int t = 1; t <= Tests; ++t) {
-        Verdict v = c % 11 == 10 ? Verdict{t == 1 ? "HIBA: nincs EXE \xE1llom\xE1ny!" : "", "-1"} : VerdictOf(c, t);
-        scores += v.Message == Correct ? "  1" : "  0";
-        messages += " " + std::to_string(t) + ".1 " + v.Message + "\r\n";
-        times += v.Time + " ";
-    }
-    return scores + "\r\n" + messages + times + "\r\n";
-}
-
-// Standard output before any run-time error line: test 3 of contestant c
-// stops the run when c % 13 is 12.
-std::string ExpectedConsole(int c) {
-    if (c % 11 == 10) return "";
-    std::string lines;
-    for (int t = 1; t <= (c % 13 == 12 ? 2 : Tests); ++t)
-        if (VerdictOf(c, t).Message == NoTime) lines += NoTimeLine;
-    return lines;
-}
-
-// The run of contestant c, against what it must give byte for byte.
-void ExpectOutcome(const ChildEnd &end, const std::string &directory, int c) {
+// The run of contestant c, against what it must give byte for byte: its
+// directory is as before but for the new grade file.
+void ExpectOutcome(const ChildEnd &end, const std::string &directory, const Listing &before, int c) {
     SCOPED_TRACE("contestant " + std::to_string(c));
     ASSERT_FALSE(end.TimedOut);
     ASSERT_FALSE(end.Run.Signalled);
-    std::string grade = directory + "/ABC.grd";
     if (c % 13 == 12) {
         EXPECT_EQ(end.Run.ExitStatus, 100);
-        EXPECT_TRUE(StdOutIs(end.Run.StdOut, ExpectedConsole(c), 100, source_numbers::TestPreparation));
-        EXPECT_FALSE(FileExists(grade));
+        EXPECT_TRUE(StdOutIs(end.Run.StdOut, Expected[c].Console, 100, source_numbers::TestPreparation));
+        EXPECT_EQ(ListingOf(directory), before);
     } else {
         EXPECT_EQ(end.Run.ExitStatus, 0);
-        EXPECT_EQ(end.Run.StdOut, ExpectedConsole(c));
-        EXPECT_EQ(FileExists(grade) ? ReadBytes(grade) : "no grade file", ExpectedGrade(c));
+        EXPECT_EQ(end.Run.StdOut, Expected[c].Console);
+        EXPECT_EQ(ListingOf(directory), WithNewGrade(before, "ABC.grd", Expected[c].Grade));
     }
 }
 
@@ -142,16 +173,18 @@ TEST(Concurrency, ContestantsCheckedAtOnceGetTheGradesOfOneByOne) {
     Sandbox box;
     PlaceTests(box);
     std::vector<std::string> directories;
+    std::vector<Listing> befores;
     for (int c = 0; c < Contestants; ++c) {
         directories.push_back(box.Root() + "/contestant" + std::to_string(c));
         PlaceContestant(directories.back(), c);
+        befores.push_back(ListingOf(directories.back()));
     }
 
     std::vector<std::string> oneByOne;
     for (int c = 0; c < Contestants; ++c) {
         Child child = Spawn(CheckerIn(box, directories[c]));
         ChildEnd end = WaitFor(child, 20);
-        ExpectOutcome(end, directories[c], c);
+        ExpectOutcome(end, directories[c], befores[c], c);
         oneByOne.push_back(OutcomeOf(end, directories[c]));
         std::filesystem::remove(directories[c] + "/ABC.grd");
     }
@@ -162,7 +195,7 @@ TEST(Concurrency, ContestantsCheckedAtOnceGetTheGradesOfOneByOne) {
     for (const std::string &directory : directories) running.push_back(Spawn(CheckerIn(box, directory)));
     for (int c = 0; c < Contestants; ++c) {
         ChildEnd end = WaitFor(running[c], 20);
-        ExpectOutcome(end, directories[c], c);
+        ExpectOutcome(end, directories[c], befores[c], c);
         EXPECT_EQ(OutcomeOf(end, directories[c]), oneByOne[c]) << "contestant " << c;
     }
 }

@@ -76,14 +76,16 @@ INSTANTIATE_TEST_SUITE_P(GradeCreation, GradeNameLink, ::testing::ValuesIn(LinkC
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // With descriptor 1 closed the first file opened would take its place; the
-// console line must not end up in the contestant's time file.
+// console line must not end up in the contestant's time file. The Windows
+// program under Wine then has no standard output at all, and its console
+// line fails the same way.
 TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
-    SKIP_UNLESS_RUNS_HERE(PosixOnly("descriptor 1 left closed"));
     Sandbox box;
     // The test input is missing: a console line follows.
     PlaceAll(box, Merged(AbcOneTest(), {{Side::Tests, "ABC.be1", "", Kind::Absent}}));
     SpawnOptions options = CheckerIn(box);
     options.Output = StdOutTo::Closed;
+    const Listing before = ListingOf(box.WorkDir());
     Child child = Spawn(options);
     ChildEnd end = WaitFor(child, 20);
     ASSERT_FALSE(end.TimedOut);
@@ -91,6 +93,5 @@ TEST(GradeCreation, ClosedStandardOutputNeverReceivesFiles) {
     // The console line meets a descriptor that cannot be written: 199, the
     // README's number for any other failure of a write.
     EXPECT_EQ(end.Run.ExitStatus, 199) << "a console line that went nowhere must not pass";
-    EXPECT_EQ(box.ReadWorkFile("ABC.st1"), TimeFile(18));
-    EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(ListingOf(box.WorkDir()), before) << "a contestant's file was written, or a grade file left";
 }

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,41 +57,9 @@ const std::string ThreeTestsAllWrongGrade =
     CrLf({"  0  0  0", "  0  0  0", " 1.1 " + WrongSolution, " 1.2 ", " 2.1 " + WrongSolution, " 2.2 ",
           " 3.1 " + NoOutput, " 3.2 ", "18 18 18 "});
 
-// What stands under a name: its type, permission bits, and its bytes or the
-// target of a link.
-struct EntryState {
-    char Type;  // f file, d directory, p FIFO, l link
-    mode_t Mode;
-    std::string Content;
-    bool operator==(const EntryState &) const = default;
-};
-
-void PrintTo(const EntryState &e, std::ostream *os) {
-    *os << e.Type << " " << std::oct << e.Mode << std::dec << " " << ::testing::PrintToString(e.Content);
-}
-
-using Listing = std::map<std::string, EntryState>;
-
-Listing ListingOf(const std::string &directory) {
-    Listing listing;
-    for (const auto &item : std::filesystem::directory_iterator(directory)) {
-        std::string path = item.path().string();
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0) continue;
-        EntryState state{'?', static_cast<mode_t>(info.st_mode & 07777), ""};
-        if (S_ISREG(info.st_mode)) state = {'f', state.Mode, ReadBytes(path)};
-        if (S_ISDIR(info.st_mode)) state.Type = 'd';
-        if (S_ISFIFO(info.st_mode)) state.Type = 'p';
-        if (S_ISLNK(info.st_mode)) state = {'l', 0, std::filesystem::read_symlink(path).string()};
-        listing[item.path().filename().string()] = state;
-    }
-    return listing;
-}
-
 // listing with ABC.grd a regular file of these bytes and this mode.
-Listing WithGrade(Listing listing, const std::string &bytes, mode_t mode) {
-    listing["ABC.grd"] = EntryState{'f', mode, bytes};
-    return listing;
+Listing WithGrade(const Listing &listing, const std::string &bytes, mode_t mode) {
+    return ::WithGrade(listing, "ABC.grd", bytes, mode);
 }
 
 mode_t ModeOf(const std::string &path) {
@@ -306,21 +275,37 @@ void PlaceTwentyTests(const Sandbox &box) {
     }
 }
 
-std::string TwentyTestsGrade() {
-    std::vector<std::string> lines;
-    std::string ones, zeros, times;
-    for (int t = 0; t < 20; ++t) ones += "  1", zeros += "  0", times += "18 ";
-    lines.push_back(ones);
-    for (int row = 2; row <= 5; ++row) lines.push_back(zeros);
-    for (int t = 1; t <= 20; ++t)
-        for (int row = 1; row <= 5; ++row) {
-            char head[8];
-            std::snprintf(head, sizeof head, "%2d.%d ", t, row);
-            lines.push_back(head + std::string(row == 1 ? "HELYES" : ""));
-        }
-    lines.push_back(times);
-    return CrLf(lines);
-}
+const std::string TwentyTestsGrade = CrLf({
+    // The scores: row 1 of every test, then rows 2 to 5.
+    "  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1  1",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    "  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0  0",
+    // The messages, five rows of each test.
+    " 1.1 HELYES", " 1.2 ", " 1.3 ", " 1.4 ", " 1.5 ",
+    " 2.1 HELYES", " 2.2 ", " 2.3 ", " 2.4 ", " 2.5 ",
+    " 3.1 HELYES", " 3.2 ", " 3.3 ", " 3.4 ", " 3.5 ",
+    " 4.1 HELYES", " 4.2 ", " 4.3 ", " 4.4 ", " 4.5 ",
+    " 5.1 HELYES", " 5.2 ", " 5.3 ", " 5.4 ", " 5.5 ",
+    " 6.1 HELYES", " 6.2 ", " 6.3 ", " 6.4 ", " 6.5 ",
+    " 7.1 HELYES", " 7.2 ", " 7.3 ", " 7.4 ", " 7.5 ",
+    " 8.1 HELYES", " 8.2 ", " 8.3 ", " 8.4 ", " 8.5 ",
+    " 9.1 HELYES", " 9.2 ", " 9.3 ", " 9.4 ", " 9.5 ",
+    "10.1 HELYES", "10.2 ", "10.3 ", "10.4 ", "10.5 ",
+    "11.1 HELYES", "11.2 ", "11.3 ", "11.4 ", "11.5 ",
+    "12.1 HELYES", "12.2 ", "12.3 ", "12.4 ", "12.5 ",
+    "13.1 HELYES", "13.2 ", "13.3 ", "13.4 ", "13.5 ",
+    "14.1 HELYES", "14.2 ", "14.3 ", "14.4 ", "14.5 ",
+    "15.1 HELYES", "15.2 ", "15.3 ", "15.4 ", "15.5 ",
+    "16.1 HELYES", "16.2 ", "16.3 ", "16.4 ", "16.5 ",
+    "17.1 HELYES", "17.2 ", "17.3 ", "17.4 ", "17.5 ",
+    "18.1 HELYES", "18.2 ", "18.3 ", "18.4 ", "18.5 ",
+    "19.1 HELYES", "19.2 ", "19.3 ", "19.4 ", "19.5 ",
+    "20.1 HELYES", "20.2 ", "20.3 ", "20.4 ", "20.5 ",
+    // The times.
+    "18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 18 ",
+});
 
 // SIGINT at delays spread over a whole run and a little beyond. Each run
 // ends with 0 and the whole new grade file, or with 255 and the old one byte
@@ -331,7 +316,7 @@ std::string TwentyTestsGrade() {
 TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
     Sandbox box;
     PlaceTwentyTests(box);
-    const std::string newGrade = TwentyTestsGrade();
+    const std::string newGrade = TwentyTestsGrade;
     PutOldGrade(box);
     const Listing before = ListingOf(box.WorkDir());
     const Listing after = WithGrade(before, newGrade, 0644);
@@ -388,6 +373,82 @@ TEST(GradeReplacement, AnInterruptLeavesTheOldGradeOrTheWholeNewOne) {
     EXPECT_GT(ended[1], 0);
 }
 
+// ---- A hard link and a crash -------------------------------------------------------
+
+// The new grade file is a new file: another name of the old one (a hard link
+// an organiser made to keep it) keeps the old grade.
+TEST(GradeReplacement, AHardLinkToTheOldGradeKeepsTheOldGrade) {
+    Sandbox box;
+    PlaceThreeTests(box);
+    PutOldGrade(box);
+    const std::string kept = box.Root() + "/kept.grd";
+    std::filesystem::create_hard_link(GradePath(box), kept);
+    const Listing before = ListingOf(box.WorkDir());
+    ChildEnd end = RunToEnd(CheckerIn(box));
+    EXPECT_EQ(end.Run.ExitStatus, 0);
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithGrade(before, ThreeTestsGrade, 0644));
+    EXPECT_EQ(ReadBytes(kept), OldGrade);
+}
+
+// SIGKILL, which no handler sees, at delays spread over a whole run and a
+// little beyond: ABC.grd is the old file or the whole new one, and beside it
+// there is at most one temporary file, of that run's process number.
+TEST(GradeReplacement, AKillLeavesTheOldOrTheWholeNewGradeAndAtMostOneTemporaryFile) {
+    Sandbox box;
+    PlaceTwentyTests(box);
+    PutOldGrade(box);
+    const Listing before = ListingOf(box.WorkDir());
+    const Listing after = WithGrade(before, TwentyTestsGrade, 0644);
+    auto shortest = Clock::duration::max();
+    for (int i = 0; i < 3; ++i) {
+        PutOldGrade(box);
+        auto start = Clock::now();
+        ChildEnd end = RunToEnd(CheckerIn(box));
+        shortest = std::min(shortest, Clock::now() - start);
+        ASSERT_EQ(end.Run.ExitStatus, 0);
+    }
+    // The Windows program's process number is Wine's own, not the child's.
+    const std::regex anyRun(R"(ABC\.grd\.\d+-0\.tmp)");
+    constexpr int Runs = 100;
+    int left[3] = {0, 0, 0};  // the old grade, the new one, a temporary file beside either
+    for (int i = 0; i < Runs; ++i) {
+        PutOldGrade(box);
+        Child child = Spawn(CheckerIn(box));
+        const std::string thisRun = "ABC.grd." + std::to_string(child.Pid) + "-0.tmp";
+        auto sendAt = Clock::now() + shortest * 3 / 2 * i / Runs;
+        while (Clock::now() < sendAt) {
+        }
+        kill(child.Pid, SIGKILL);
+        ChildEnd end = WaitFor(child, 20);
+        ASSERT_FALSE(end.TimedOut) << "run " << i;
+        Listing found = ListingOf(box.WorkDir());
+        std::vector<std::string> temporary;
+        for (const auto &[name, state] : found)
+            if (!before.contains(name)) temporary.push_back(name);
+        EXPECT_LE(temporary.size(), 1u) << "run " << i << ": " << ::testing::PrintToString(found);
+        for (const std::string &name : temporary) {
+            if (HostUnderTest() == Host::Posix)
+                EXPECT_EQ(name, thisRun) << "run " << i;
+            else
+                EXPECT_TRUE(std::regex_match(name, anyRun)) << "run " << i << ": " << name;
+            found.erase(name);
+            std::filesystem::remove(box.WorkDir() + "/" + name);
+            ++left[2];
+        }
+        if (found == before)
+            ++left[0];
+        else if (found == after)
+            ++left[1];
+        else
+            ADD_FAILURE() << "run " << i << " left neither grade whole: " << ::testing::PrintToString(found);
+    }
+    std::cout << "kills: the old grade left " << left[0] << " times, the new one " << left[1] << " times, a temporary file "
+              << left[2] << " times\n";
+    // The delays reach from the start to past the end: both ends must occur.
+    EXPECT_GT(left[0], 0);
+    EXPECT_GT(left[1], 0);
+}
+
 // ---- Two checkers at once in one directory --------------------------------------
 
 // Two test directories of task ABC that grade the same contestant's output
@@ -428,7 +489,64 @@ TEST(GradeReplacement, TwoRunsAtOnceEndAsOneAfterTheOther) {
     }
     std::cout << "two at once: the first directory's grade was left " << lastWins[0] << " times, the second's "
               << lastWins[1] << " times\n";
+    // The runs start together: each must have finished last now and then, or
+    // they never overlapped and the rounds show nothing.
+    EXPECT_GT(lastWins[0], 0);
+    EXPECT_GT(lastWins[1], 0);
 }
+
+// ---- A file planted under the temporary name ------------------------------------
+
+enum class Planted { HardLink, SymbolicLink };
+
+struct PlantedCase {
+    const char *Name;
+    Planted What;
+};
+
+void PrintTo(const PlantedCase &c, std::ostream *os) { *os << c.Name; }
+
+class PlantedTemporary : public ::testing::TestWithParam<PlantedCase> {};
+
+// The temporary name can be foreseen: the grade file's name and the run's
+// process number. A link planted under it to another contestant's grade file
+// is passed over (the run takes the next counter), so that file keeps its
+// bytes, the link stays as it was, and the grade file is the new one.
+TEST_P(PlantedTemporary, IsPassedOverAndItsTargetKeepsItsBytes) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("the process number of the Windows program under Wine is Wine's own"));
+    const PlantedCase &c = GetParam();
+    Sandbox box;
+    PlaceThreeTests(box);
+    PutOldGrade(box);
+    const std::string other = box.Root() + "/other";
+    std::filesystem::create_directory(other);
+    const std::string othersGrade = CrLf({"another contestant's grade file", "  1  1  1"});
+    WriteBytes(other + "/ABC.grd", othersGrade);
+    SpawnOptions options = CheckerIn(box);
+    options.StopBeforeStart = true;
+    Child child = Spawn(options);
+    const std::string planted = box.WorkDir() + "/ABC.grd." + std::to_string(child.Pid) + "-0.tmp";
+    if (c.What == Planted::HardLink)
+        std::filesystem::create_hard_link(other + "/ABC.grd", planted);
+    else
+        std::filesystem::create_symlink(other + "/ABC.grd", planted);
+    const Listing before = ListingOf(box.WorkDir());
+    Resume(child);
+    ChildEnd end = WaitFor(child, 20);
+    ASSERT_FALSE(end.TimedOut);
+    EXPECT_EQ(end.Run.ExitStatus, 0);
+    EXPECT_EQ(end.Run.StdOut, "");
+    EXPECT_EQ(ReadBytes(other + "/ABC.grd"), othersGrade);
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithGrade(before, ThreeTestsGrade, 0644));
+}
+
+const PlantedCase PlantedCases[] = {
+    {"HardLinkToAnotherContestantsGrade", Planted::HardLink},
+    {"SymbolicLinkToAnotherContestantsGrade", Planted::SymbolicLink},
+};
+
+INSTANTIATE_TEST_SUITE_P(GradeReplacement, PlantedTemporary, ::testing::ValuesIn(PlantedCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 // ---- Permission bits ------------------------------------------------------------
 

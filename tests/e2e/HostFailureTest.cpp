@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -42,11 +43,12 @@ TEST_P(FileSizeLimit, GradeFileThatDoesNotFitStopsWith101) {
     PlaceAll(box, AbcOneTest());
     SpawnOptions options = CheckerIn(box);
     options.FileSizeLimit = GetParam();
+    const Listing before = ListingOf(box.WorkDir());
     ChildEnd end = RunToEnd(options);
     EXPECT_EQ(end.Run.ExitStatus, 101);
     EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", 101));
     // Nothing of a grade file that does not fit is left behind.
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{});
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
 }
 
 // Nothing fits; a few bytes fit and the write is cut short.
@@ -76,12 +78,10 @@ TEST_P(UnwritableStdOut, AConsoleLineEndsTheRunWithItsNumber) {
     if (c.What == Scenario::NoTimeFile) std::filesystem::remove(box.WorkDir() + "/ABC.st1");
     SpawnOptions options = CheckerIn(box);
     options.Output = c.Output;
+    const Listing before = ListingOf(box.WorkDir());
     ChildEnd end = RunToEnd(options);
     EXPECT_EQ(end.Run.ExitStatus, c.Status);
-    if (c.What == Scenario::PrintsNothing)
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), AbcJudged());
-    else
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.What == Scenario::PrintsNothing ? WithNewGrade(before, "ABC.grd", AbcJudged()) : before);
 }
 
 const StdOutCase StdOutCases[] = {
@@ -117,6 +117,7 @@ TEST(HostFailure, InterruptDuringALongScanEndsWith255AndKeepsWhatWasPrinted) {
     if (truncate((box.WorkDir() + "/ABC.ki2").c_str(), off_t{64} << 30) != 0)
         GTEST_SKIP() << "this file system holds no 64 GiB sparse file";
 
+    const std::set<std::string> before = NamesIn(box.WorkDir());
     Child child = Spawn(CheckerIn(box));
     ASSERT_TRUE(ReadUntil(child, NoTimeLine, 10)) << "no console line from test 1";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -127,7 +128,7 @@ TEST(HostFailure, InterruptDuringALongScanEndsWith255AndKeepsWhatWasPrinted) {
     EXPECT_FALSE(end.Run.Signalled) << "the checker ended by signal " << end.Signal;
     EXPECT_EQ(end.Run.ExitStatus, 255);
     EXPECT_EQ(end.Run.StdOut, NoTimeLine);
-    EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(NamesIn(box.WorkDir()), before);
 }
 
 }  // namespace

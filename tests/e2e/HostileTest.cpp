@@ -93,13 +93,11 @@ TEST_P(NotAFile, IsTakenAsMissingWithoutWaiting) {
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     Plant((c.InTestDir ? box.TestDir() : box.WorkDir()) + "/" + c.File, c.What);
+    const Listing before = ListingOf(box.WorkDir());
     CheckerRun run = RunWithin(box, 10);
     EXPECT_EQ(run.ExitStatus, c.Status);
     EXPECT_EQ(run.StdOut, c.StdOut);
-    if (c.Grade.empty())
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
-    else
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade);
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.Grade.empty() ? before : WithNewGrade(before, "ABC.grd", c.Grade));
 }
 
 const std::string NoTimeGrade = AbcGrade("TEST ERROR: Time file not found", "-1");
@@ -141,13 +139,11 @@ TEST_P(HostileContent, EndsWithAVerdictOrANumberedError) {
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     WriteBytes((c.InTestDir ? box.TestDir() : box.WorkDir()) + "/" + c.File, c.Bytes);
+    const Listing before = ListingOf(box.WorkDir());
     CheckerRun run = RunWithin(box, 20);
     EXPECT_TRUE(StdOutIs(run.StdOut, "", c.RunError, c.Place));
     EXPECT_EQ(run.ExitStatus, c.RunError);
-    if (c.RunError == 0)
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade);
-    else
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.RunError == 0 ? WithNewGrade(before, "ABC.grd", c.Grade) : before);
 }
 
 const std::string Digits5000 = std::string(5000, '0');

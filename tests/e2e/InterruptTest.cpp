@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/ChildProcess.h"
+#include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
 
@@ -53,6 +54,9 @@ struct InterruptCase {
     bool NonBlocking = false;
     bool SendInterrupt = true;
     bool Drain = true;  // false: the pipe is not read until the checker has ended
+    // 0 or more: the pipe is first read this many seconds after the
+    // interrupt, and from then on every 0.1 s, as a slow reader does.
+    double FirstReadAfter = -1;
     int Status;
     std::string Printed;  // after the filler; for StopsWith106, "R" is the run-time error line
     bool Grade = false;
@@ -84,6 +88,24 @@ bool EndsWithoutReading(Child &child, double seconds, int *status) {
     return false;
 }
 
+// True once the child has ended; it is left to be waited for.
+bool HasEnded(const Child &child) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child.Pid;
+}
+
+// Reads what the pipe holds, first after firstRead seconds and then every
+// 0.1 s, until the child ends or seconds have passed; then waits for it.
+ChildEnd DrainSlowly(Child &child, double firstRead, double seconds) {
+    auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(firstRead));
+    while (!HasEnded(child) && Clock::now() - start < std::chrono::duration<double>(seconds)) {
+        ReadUntil(child, "\x01 never printed", 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return WaitFor(child, 20);
+}
+
 class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 
 TEST_P(Interrupt, OnAFullStandardOutput) {
@@ -95,6 +117,7 @@ TEST_P(Interrupt, OnAFullStandardOutput) {
     options.FillPipe = true;
     options.NonBlockingStdOut = c.NonBlocking;
     options.Interrupt = c.Interrupt;
+    const Listing before = ListingOf(box.WorkDir());
     Child child = Spawn(options);
     ASSERT_GT(child.Filler, 0u);
     ASSERT_TRUE(WaitUntilAsleep(child, 20)) << "the checker never waited for its output";
@@ -102,7 +125,11 @@ TEST_P(Interrupt, OnAFullStandardOutput) {
     auto sent = Clock::now();
 
     ChildEnd end;
-    if (c.Drain) {
+    if (c.FirstReadAfter >= 0) {
+        // The run ends within a second of the interrupt.
+        end = DrainSlowly(child, c.FirstReadAfter, 1.5);
+        ASSERT_FALSE(end.TimedOut) << "the checker did not end";
+    } else if (c.Drain) {
         end = WaitFor(child, 20);
         ASSERT_FALSE(end.TimedOut) << "the checker did not end";
     } else {
@@ -127,10 +154,7 @@ TEST_P(Interrupt, OnAFullStandardOutput) {
         EXPECT_TRUE(IsRunErrorLine(printed)) << ::testing::PrintToString(printed);
     else
         EXPECT_EQ(printed, c.Printed);
-    if (c.Grade)
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), ThreeTestsGrade);
-    else
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.Grade ? WithNewGrade(before, "ABC.grd", ThreeTestsGrade) : before);
 }
 
 const InterruptCase InterruptCases[] = {
@@ -142,6 +166,13 @@ const InterruptCase InterruptCases[] = {
     // An output that never drains: the line under way is the only loss.
     {.Name = "OutputThatNeverDrainsEndsWith255", .What = Run::ThreeConsoleLines, .Drain = false, .Status = 255,
      .Printed = ""},
+    // The interrupt waits for an output that takes nothing for at most a
+    // quarter of a second: a reader that reads every 0.1 s gets the whole
+    // line, one that stalls for half a second loses it.
+    {.Name = "ReaderEveryTenthOfASecondGetsTheWholeLine", .What = Run::ThreeConsoleLines, .FirstReadAfter = 0.1,
+     .Status = 255, .Printed = NoTimeLine, .Hosts = PosixOnly("the quarter-second patience of the signal handler")},
+    {.Name = "ReaderStalledHalfASecondLosesTheLine", .What = Run::ThreeConsoleLines, .FirstReadAfter = 0.5,
+     .Status = 255, .Printed = "", .Hosts = PosixOnly("the quarter-second patience of the signal handler")},
     // At the run's end the interrupt changes neither status nor last line.
     {.Name = "RunErrorLineKeptWhenDrained", .What = Run::StopsWith106, .Status = 106, .Printed = "R"},
     {.Name = "RunErrorStatusKeptWhenNeverDrained", .What = Run::StopsWith106, .Drain = false, .Status = 106,

@@ -193,14 +193,14 @@ TEST_P(Preparation, OutputExitStatusAndGradeFile) {
     PlaceAll(box, Merged(files, c.Changes));
     const std::string oldGrade = CrLf({"an earlier run's grade file"});
     if (!c.Grade) Place(box, InWork("ABC.grd", oldGrade));
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run();
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.RunError);
     EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError, c.Place));
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{"ABC.grd"});
-    EXPECT_EQ(box.ReadWorkFile("ABC.grd"), c.Grade.value_or(oldGrade));
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.Grade ? WithNewGrade(before, "ABC.grd", *c.Grade) : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Preparation, ::testing::ValuesIn(Cases),
@@ -224,14 +224,14 @@ TEST(PreparationNames, ExtraSeparatorAfterTestDirectory) {
                    InTests(nested + "/ABCDEFG.be", CrLf({"5 3 0"})), InTests(nested + "/ABCDEFG.ki", CrLf({"1 2 3"})),
                    InTests(nested + "/ABCDEFG.be1", CrLf({"5 1 0"})), InTests(nested + "/ABCDEFG.ki1", CrLf({"4"})),
                    InWork("ABCDEFG.exe", ""), InWork("ABCDEFG.st1", TimeFile(18)), InWork("ABCDEFG.ki1", CrLf({"3 1 2"}))});
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run(testDir + "ABCDEFG.exe");
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.StdOut, "");
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{"ABCDEFG.grd"});
-    EXPECT_EQ(box.ReadWorkFile("ABCDEFG.grd"), CrLf({"  1", " 1.1 HELYES", "18 "}));
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, "ABCDEFG.grd", CrLf({"  1", " 1.1 HELYES", "18 "})));
 }
 
 }  // namespace

@@ -74,14 +74,14 @@ TEST_P(RunErrorPlace, NamesTheSourceFileOfTheFailedStep) {
     Sandbox box;
     PlaceAll(box, Merged(AbcOneTest(), c.Changes));
     Place(box, {Side::Work, "ABC.grd", OldGrade, c.OldGradeKind});
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run();
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.Code);
     EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.Code, c.Place));
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{"ABC.grd"});
-    EXPECT_EQ(box.ReadWorkFile("ABC.grd"), OldGrade);
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunErrorPlace, ::testing::ValuesIn(Cases),

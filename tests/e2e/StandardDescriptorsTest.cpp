@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
 
@@ -62,14 +63,12 @@ TEST_P(ClosedStandardDescriptors, StartWithoutThem) {
         GTEST_SKIP() << "no user and mount namespace here";
     Sandbox box;
     PlaceTask(box);
+    const Listing before = ListingOf(box.WorkDir());
     std::string hide = c.DevNullThere ? "" : "mount -t tmpfs none /dev && ";
     std::string run = hide + "cd '" + box.WorkDir() + "' && exec '" + box.ProgramPath() + "' <&- >&- 2>&-";
     EXPECT_EQ(InNamespace(run), c.Status);
-    if (c.Grade)
-        EXPECT_EQ(box.ReadWorkFile("ABC.grd"), CorrectGrade);
-    else
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
-    EXPECT_EQ(box.ReadWorkFile("ABC.ki1"), CrLf({"3 1 2"})) << "a contestant's file was written";
+    // No contestant's file written, no file left but the grade file.
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.Grade ? WithNewGrade(before, "ABC.grd", CorrectGrade) : before);
 }
 
 const ClosedCase ClosedCases[] = {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -208,14 +209,14 @@ TEST_P(StartUp, OutputExitStatusAndGradeFile) {
     Sandbox box(c.Program, c.Link);
     PlaceAll(box, c.Files);
     Place(box, {Side::Work, c.GradeName, OldGrade, c.OldGradeKind});
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run(c.InvokedAs);
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, c.RunError != 0 ? c.RunError : c.Exit);
     EXPECT_TRUE(StdOutIs(run.StdOut, c.Out, c.RunError, c.Place));
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{c.GradeName});
-    EXPECT_EQ(box.ReadWorkFile(c.GradeName), c.Grade.value_or(OldGrade));
+    EXPECT_EQ(ListingOf(box.WorkDir()), c.Grade ? WithNewGrade(before, c.GradeName, *c.Grade) : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUp, ::testing::ValuesIn(Cases),
@@ -228,13 +229,15 @@ TEST(StartUpGrade, TimesStopAtTest21WithoutRows) {
     Sandbox box;
     PlaceAll(box, {Contest({"1", "ABC", "1", "25", "0"})});
     Place(box, {Side::Work, "ABC.grd", OldGrade});
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run();
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 201);
     EXPECT_TRUE(StdOutIs(run.StdOut, "", 201, source_numbers::GradeFile));
-    EXPECT_EQ(box.ReadWorkFile("ABC.grd"), OldGrade);
+    // The temporary file of the replacement under way goes too.
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
 }
 
 // A name line is read in full, up to 255 bytes. Here the task name is 242

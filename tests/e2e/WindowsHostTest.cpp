@@ -6,10 +6,12 @@
 // POSIX.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
@@ -74,14 +76,14 @@ TEST_P(WindowsHost, OutputExitStatusAndGradeFile) {
     const WindowsCase &c = GetParam();
     Sandbox box(c.Program);
     PlaceAll(box, c.Files);
+    const Listing before = ListingOf(box.WorkDir());
 
     CheckerRun run = box.Run(c.DosStart ? DosPath(box.ProgramPath()) : "");
 
     EXPECT_FALSE(run.Signalled);
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.StdOut, "");
-    EXPECT_EQ(GradeFilesIn(box.WorkDir()), std::set<std::string>{c.GradeName});
-    EXPECT_EQ(box.ReadWorkFile(c.GradeName), c.Grade);
+    EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, c.GradeName, c.Grade));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowsHost, ::testing::ValuesIn(Cases),
@@ -113,6 +115,118 @@ TEST(WindowsHostNames, ExtraBackslashAfterTheTestDirectory) {
     EXPECT_EQ(box.ReadWorkFile("ABCDEFG.grd"), CrLf({"  1", " 1.1 HELYES", "18 "}));
 }
 
+// A program named as a reserved device (NUL, CON, COM1: the system takes the
+// name for the device, whatever the extension) has no directory the system
+// gives it: the run stops at once with 1 and the contest file's message, and
+// opens or writes nothing of the contestant's.
+struct DeviceCase {
+    const char *Name;
+};
+
+void PrintTo(const DeviceCase &c, std::ostream *os) { *os << c.Name; }
+
+class WindowsDeviceName : public ::testing::TestWithParam<DeviceCase> {};
+
+TEST_P(WindowsDeviceName, StopsWith1AndTouchesNothing) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("names that Windows reserves for devices"));
+    const std::string task = GetParam().Name;
+    Sandbox box(task + ".EXE");
+    PlaceAll(box, {InTests("verseny.dat", CrLf({"1", task, "1", "1", "1", "1"})), InTests(task + ".be1", CrLf({"5 3 0"})),
+                   InTests(task + ".ki1", CrLf({"1 2 3"})), InWork(task + ".exe", ""),
+                   InWork(task + ".st1", TimeFile(18)), InWork(task + ".ki1", CrLf({"3 1 2"}))});
+    const Listing before = ListingOf(box.WorkDir());
+
+    CheckerRun run = box.Run();
+
+    EXPECT_FALSE(run.Signalled);
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_EQ(run.StdOut, "verseny.dat file does not exist\r\n");
+    EXPECT_EQ(ListingOf(box.WorkDir()), before);
+}
+
+const DeviceCase DeviceCases[] = {{"NUL"}, {"CON"}, {"COM1"}};
+
+INSTANTIATE_TEST_SUITE_P(WindowsHost, WindowsDeviceName, ::testing::ValuesIn(DeviceCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+// ---- The rename while another process holds the old grade file open ----------
+
+// Starts hold_file.exe of the cross build on name in the contestant's
+// directory; returns once it holds the file.
+Child HoldOpen(const Sandbox &box, const std::string &name) {
+    SpawnOptions options;
+    options.Program = WindowsBuildFile("hold_file.exe");
+    options.Directory = box.WorkDir();
+    options.Arguments = {name};
+    Child holder = Spawn(options);
+    EXPECT_TRUE(ReadUntil(holder, "held\r\n", 20)) << "hold_file did not open " << name << ": " << holder.StdOut;
+    return holder;
+}
+
+// True once a temporary file of the grade file's replacement is in the
+// contestant's directory, within seconds.
+bool TemporaryFileAppears(const Sandbox &box, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto &item : std::filesystem::directory_iterator(box.WorkDir()))
+            if (item.path().filename().string().ends_with(".tmp")) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+struct HoldCase {
+    const char *Name;
+    bool Released;  // the holder ends a moment after the grade file is written, within the retries
+    int Status;
+};
+
+void PrintTo(const HoldCase &c, std::ostream *os) { *os << c.Name; }
+
+class WindowsRenameWhileHeld : public ::testing::TestWithParam<HoldCase> {};
+
+// The rename over a file that another process holds open is tried again for
+// half a second: a hold that ends meanwhile costs nothing (0 and the new
+// grade), one that lasts past the retries stops the run with 5 and leaves
+// the old grade file and no temporary file.
+TEST_P(WindowsRenameWhileHeld, EndsWithTheNewGradeOrWith5AndTheOld) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("a file held open without sharing deletion"));
+    const HoldCase &c = GetParam();
+    Sandbox box;
+    PlaceAll(box, AbcOneTest());
+    Place(box, InWork("ABC.grd", CrLf({"an earlier run's grade file"})));
+    const Listing before = ListingOf(box.WorkDir());
+    Child holder = HoldOpen(box, "ABC.grd");
+    Child checker = Spawn(CheckerIn(box));
+    if (c.Released) {
+        EXPECT_TRUE(TemporaryFileAppears(box, 20)) << "the checker never wrote its grade file";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(holder.Pid, SIGKILL);
+    }
+    ChildEnd end = WaitFor(checker, 20);
+    kill(holder.Pid, SIGKILL);
+    WaitFor(holder, 20);
+
+    ASSERT_FALSE(end.TimedOut);
+    EXPECT_FALSE(end.Run.Signalled);
+    EXPECT_EQ(end.Run.ExitStatus, c.Status);
+    if (c.Status == 0) {
+        EXPECT_EQ(end.Run.StdOut, "");
+        EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, "ABC.grd", AbcJudged()));
+    } else {
+        EXPECT_TRUE(StdOutIs(end.Run.StdOut, "", c.Status));
+        EXPECT_EQ(ListingOf(box.WorkDir()), before);
+    }
+}
+
+const HoldCase HoldCases[] = {
+    {"HeldBriefly", true, 0},
+    {"HeldPastTheRetries", false, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowsHost, WindowsRenameWhileHeld, ::testing::ValuesIn(HoldCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
 // Ctrl-C reaches a Windows program as a thread that the system starts in it
 // (Wine: on SIGINT), some time after the key: lines the run writes meanwhile
 // come before the interrupt. Here the first of three console lines waits on a
@@ -129,6 +243,7 @@ TEST(WindowsHostInterrupt, LinesArriveWholeAndOnceAndTheStatusMatchesTheGrade) {
     box.PutTestFile("verseny.dat", CrLf({"1", "ABC", "1", "3", "1", "1 1 1"}));
     SpawnOptions options = CheckerIn(box);
     options.FillPipe = true;
+    const Listing before = ListingOf(box.WorkDir());
     Child child = Spawn(options);
     ASSERT_GT(child.Filler, 0u);
     ASSERT_TRUE(WaitUntilAsleep(child, 20)) << "the checker never waited for its output";
@@ -143,7 +258,7 @@ TEST(WindowsHostInterrupt, LinesArriveWholeAndOnceAndTheStatusMatchesTheGrade) {
     if (end.Run.ExitStatus == 255) {
         EXPECT_TRUE(printed == line || printed == line + line || printed == line + line + line)
             << ::testing::PrintToString(printed);
-        EXPECT_FALSE(box.WorkFileExists("ABC.grd"));
+        EXPECT_EQ(ListingOf(box.WorkDir()), before);
     } else {
         EXPECT_EQ(end.Run.ExitStatus, 0);
         EXPECT_EQ(printed, line + line + line);

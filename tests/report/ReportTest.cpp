@@ -308,45 +308,57 @@ TEST(Order, CsvQuotesNamesAndEscapesTheirOtherBytes) {
 
 // A bad contestant gets a row that says what is wrong; the good one beside
 // it is reported as usual, and the status is 1.
+
+// What stands under the bad contestant's name, and under its ABC.grd.
+enum class BadSetting { NoDirectory, PlainFile, NoGradeFile, GradeBytes, GradeDirectory, GradeFifo };
+
 struct BadCase {
     const char *Name;
-    const char *Row;  // the bad contestant's row, after its name column
+    BadSetting Setting;
+    std::string Grade;  // the bytes of ABC.grd, for GradeBytes
+    const char *Row;    // the bad contestant's row, after its name column
 };
 
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.Name; }
+
 const BadCase BadCases[] = {
-    {"MissingDirectory", "  not read: no such directory"},
-    {"NotADirectory", "  not read: not a directory"},
-    {"NoGradeFile", "  not read: no grade file ABC.grd"},
-    {"EmptyFile", "  not read: ABC.grd the file is empty"},
-    {"CutShort", "  not read: ABC.grd line 3: cut short, no CR LF at its end"},
-    {"WrongFieldWidth", "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
-    {"MissingTimesLine", "  not read: ABC.grd the times line is missing: the file ends after the message line of test 1, row 1"},
-    {"ExtraLine", "  not read: ABC.grd line 4: a line after the times line"},
-    {"ScoreNotANumber", "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
-    {"GradeFileIsADirectory", "  not read: ABC.grd is not a regular file (a directory)"},
-    {"GradeFileIsAFifo", "  not read: ABC.grd is not a regular file (a FIFO)"},
+    {"MissingDirectory", BadSetting::NoDirectory, "", "  not read: no such directory"},
+    {"NotADirectory", BadSetting::PlainFile, "", "  not read: not a directory"},
+    {"NoGradeFile", BadSetting::NoGradeFile, "", "  not read: no grade file ABC.grd"},
+    {"EmptyFile", BadSetting::GradeBytes, "", "  not read: ABC.grd the file is empty"},
+    {"CutShort", BadSetting::GradeBytes, "  1\r\n 1.1 HELYES\r\n18 ",
+     "  not read: ABC.grd line 3: cut short, no CR LF at its end"},
+    {"WrongFieldWidth", BadSetting::GradeBytes, " 1\r\n 1.1 HELYES\r\n18 \r\n",
+     "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
+    {"MissingTimesLine", BadSetting::GradeBytes, "  1\r\n 1.1 HELYES\r\n",
+     "  not read: ABC.grd the times line is missing: the file ends after the message line of test 1, row 1"},
+    {"ExtraLine", BadSetting::GradeBytes, "  1\r\n 1.1 HELYES\r\n18 \r\n 2.1 HELYES\r\n",
+     "  not read: ABC.grd line 4: a line after the times line"},
+    {"ScoreNotANumber", BadSetting::GradeBytes, "  I\r\n 1.1 HELYES\r\n18 \r\n",
+     "  not read: ABC.grd line 1: not 1 score in fields of 3 characters"},
+    {"GradeFileIsADirectory", BadSetting::GradeDirectory, "", "  not read: ABC.grd is not a regular file (a directory)"},
+    {"GradeFileIsAFifo", BadSetting::GradeFifo, "", "  not read: ABC.grd is not a regular file (a FIFO)"},
 };
 
 class BadContestant : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadContestant, GetsARowSayingWhatIsWrong) {
+    const BadCase &c = GetParam();
     TempDir dir;
-    const std::string name = GetParam().Name;
     const std::string bad = dir.Path("bad");
-    if (name == "NotADirectory") dir.Put("bad", "x");
-    if (name != "MissingDirectory" && name != "NotADirectory") fs::create_directories(bad);
-    const std::map<std::string, std::string> files = {
-        {"EmptyFile", ""},
-        {"CutShort", "  1\r\n 1.1 HELYES\r\n18 "},
-        {"WrongFieldWidth", " 1\r\n 1.1 HELYES\r\n18 \r\n"},
-        {"MissingTimesLine", "  1\r\n 1.1 HELYES\r\n"},
-        {"ExtraLine", "  1\r\n 1.1 HELYES\r\n18 \r\n 2.1 HELYES\r\n"},
-        {"ScoreNotANumber", "  I\r\n 1.1 HELYES\r\n18 \r\n"},
-    };
-    if (auto file = files.find(name); file != files.end()) dir.Put("bad/ABC.grd", file->second);
-    if (name == "GradeFileIsADirectory") fs::create_directories(bad + "/ABC.grd");
-    if (name == "GradeFileIsAFifo") {
+    switch (c.Setting) {
+    case BadSetting::NoDirectory: break;
+    case BadSetting::PlainFile: dir.Put("bad", "x"); break;
+    case BadSetting::NoGradeFile: fs::create_directories(bad); break;
+    case BadSetting::GradeBytes:
+        fs::create_directories(bad);
+        dir.Put("bad/ABC.grd", c.Grade);
+        break;
+    case BadSetting::GradeDirectory: fs::create_directories(bad + "/ABC.grd"); break;
+    case BadSetting::GradeFifo:
+        fs::create_directories(bad);
         ASSERT_EQ(mkfifo((bad + "/ABC.grd").c_str(), 0644), 0);
+        break;
     }
 
     const std::string good = dir.Contestant("good", "  1\r\n 1.1 HELYES\r\n18 \r\n");
@@ -357,11 +369,11 @@ TEST_P(BadContestant, GetsARowSayingWhatIsWrong) {
               "\n"
               "rank contestant 1  total  seconds\n"
               "   1 good       +      1     0.99\n"
-              "     bad       " + std::string(GetParam().Row) + "\n" + Legend);
+              "     bad       " + std::string(c.Row) + "\n" + Legend);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, BadContestant, testing::ValuesIn(BadCases),
-                         [](const testing::TestParamInfo<BadCase> &info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.Name); });
 
 TEST(BadFiles, CsvLineOfAFileNotRead) {
     TempDir dir;

@@ -47,6 +47,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
         _exit(123);
     if (options.NonBlockingStdOut && fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK) != 0) _exit(124);
     if (chdir(options.Directory.c_str()) != 0) _exit(120);
+    if (options.StopBeforeStart) raise(SIGSTOP);
     execve(launch.Program(), launch.Argv(), launch.Envp());
     _exit(121);
 }
@@ -154,16 +155,25 @@ Child Spawn(const SpawnOptions &options) {
         }
     }
     size_t filler = options.FillPipe && options.Output == StdOutTo::Pipe ? FillPipe(childOut) : 0;
-    Launch launch(options.Program, options.Argv0.empty() ? options.Program : options.Argv0);
+    Launch launch(options.Program, options.Argv0.empty() ? options.Program : options.Argv0, options.Arguments);
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) ExecChild(options, childOut, launch);
     if (childOut >= 0) close(childOut);
+    if (options.StopBeforeStart) {
+        int status = 0;
+        if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status))
+            throw std::runtime_error("the child did not stop before its start");
+    }
     Child child;
     child.Pid = pid;
     child.StdOutFd = fds[0];
     child.Filler = filler;
     return child;
+}
+
+void Resume(const Child &child) {
+    if (kill(child.Pid, SIGCONT) != 0) throw std::runtime_error("cannot resume the child");
 }
 
 bool ReadUntil(Child &child, const std::string &marker, double seconds) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "support/Sandbox.h"
 
@@ -27,6 +28,7 @@ enum class InterruptAtStart {
 struct SpawnOptions {
     std::string Program;
     std::string Argv0;      // empty: Program
+    std::vector<std::string> Arguments;  // after the program's name; the checker takes none
     std::string Directory;  // the current directory of the child
     StdOutTo Output = StdOutTo::Pipe;
     long FileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
@@ -35,9 +37,15 @@ struct SpawnOptions {
     // write waits until the test reads; and hand it over non-blocking.
     bool FillPipe = false;
     bool NonBlockingStdOut = false;
+    // The child stops itself (SIGSTOP) just before it starts the program, and
+    // Spawn returns once it has stopped; Resume lets it go on. The program
+    // then runs under the number that Child::Pid holds, so that a test can
+    // place files named after it first. POSIX program only: under Wine the
+    // Windows program has a process number of Wine's own.
+    bool StopBeforeStart = false;
 };
 
-// A started child. The child gets an empty environment, no arguments, every
+// A started child. The child gets an empty environment, the Arguments only, every
 // signal at its default action and none blocked (unless Interrupt says
 // otherwise for SIGINT).
 struct Child {
@@ -54,6 +62,9 @@ struct Child {
 bool WaitUntilAsleep(const Child &child, double seconds);
 
 Child Spawn(const SpawnOptions &options);
+
+// Lets a child spawned with StopBeforeStart start its program.
+void Resume(const Child &child);
 
 // The options for the checker of a sandbox, started from directory (default:
 // the sandbox's contestant directory) through its full path.

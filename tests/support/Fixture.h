@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -64,17 +66,65 @@ inline std::vector<Entry> Merged(std::vector<Entry> base, const std::vector<Entr
     return base;
 }
 
-// Names in directory that end in ".grd" in any letter case.
-inline std::set<std::string> GradeFilesIn(const std::string &directory) {
-    std::set<std::string> names;
+// What stands under a name: its type, permission bits, and its bytes or the
+// target of a link.
+struct EntryState {
+    char Type;  // f file, d directory, p FIFO, l link, ? anything else
+    mode_t Mode;
+    std::string Content;
+    bool operator==(const EntryState &) const = default;
+};
+
+inline void PrintTo(const EntryState &e, std::ostream *os) {
+    *os << e.Type << " " << std::oct << e.Mode << std::dec << " " << ::testing::PrintToString(e.Content);
+}
+
+// A whole directory by name: a file left behind under any name shows.
+using Listing = std::map<std::string, EntryState>;
+
+inline Listing ListingOf(const std::string &directory) {
+    Listing listing;
     for (const auto &item : std::filesystem::directory_iterator(directory)) {
-        std::string name = item.path().filename().string();
-        if (name.size() < 4) continue;
-        std::string tail = name.substr(name.size() - 4);
-        for (char &c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (tail == ".grd") names.insert(name);
+        std::string path = item.path().string();
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) continue;
+        EntryState state{'?', static_cast<mode_t>(info.st_mode & 07777), ""};
+        if (S_ISREG(info.st_mode)) state = {'f', state.Mode, ReadBytes(path)};
+        if (S_ISDIR(info.st_mode)) state.Type = 'd';
+        if (S_ISFIFO(info.st_mode)) state.Type = 'p';
+        if (S_ISLNK(info.st_mode)) state = {'l', 0, std::filesystem::read_symlink(path).string()};
+        listing[item.path().filename().string()] = state;
     }
+    return listing;
+}
+
+// The names alone, for a directory that holds a file too large to read whole.
+inline std::set<std::string> NamesIn(const std::string &directory) {
+    std::set<std::string> names;
+    for (const auto &item : std::filesystem::directory_iterator(directory)) names.insert(item.path().filename().string());
     return names;
+}
+
+// listing with name a regular file of these bytes and this mode.
+inline Listing WithGrade(Listing listing, const std::string &name, const std::string &bytes, mode_t mode) {
+    listing[name] = EntryState{'f', mode, bytes};
+    return listing;
+}
+
+// The permission bits that creating a file with 0666 gives under the
+// process's umask.
+inline mode_t CreatedMode() {
+    mode_t mask = umask(022);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// listing after a run that wrote bytes as the grade file name: a regular
+// file that keeps the bits of the one it replaced, or a new one's.
+inline Listing WithNewGrade(const Listing &listing, const std::string &name, const std::string &bytes) {
+    auto old = listing.find(name);
+    mode_t mode = old != listing.end() && old->second.Type == 'f' ? old->second.Mode : CreatedMode();
+    return WithGrade(listing, name, bytes, mode);
 }
 
 // Standard output is exactly before, then, when runError is nonzero, the

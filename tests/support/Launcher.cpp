@@ -30,7 +30,7 @@ std::string WindowsBuildFile(const std::string &name) {
     return std::string(WINDOWS_BUILD) + "/" + name;
 }
 
-Launch::Launch(const std::string &path, const std::string &argv0) {
+Launch::Launch(const std::string &path, const std::string &argv0, const std::vector<std::string> &arguments) {
     if (HostUnderTest() == Host::Posix) {
         program_ = path;
         arguments_ = {argv0};
@@ -38,9 +38,12 @@ Launch::Launch(const std::string &path, const std::string &argv0) {
         NeedWindowsBuild();
         program_ = WINE_PROGRAM;
         arguments_ = {program_, path};
-        environment_ = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all"};
+        // A UTF-8 locale, so that Wine takes a path with letters outside ASCII
+        // (the Windows locale stays en-US, code page 1252).
+        environment_ = {std::string("WINEPREFIX=") + WINE_PREFIX, "WINEDEBUG=-all", "LC_ALL=C.UTF-8"};
         if (const char *home = std::getenv("HOME")) environment_.push_back(std::string("HOME=") + home);
     }
+    arguments_.insert(arguments_.end(), arguments.begin(), arguments.end());
     for (std::string &argument : arguments_) argv_.push_back(argument.data());
     argv_.push_back(nullptr);
     for (std::string &setting : environment_) envp_.push_back(setting.data());

@@ -7,7 +7,8 @@
 // build was configured with (CHECKER_WINDOWS_BUILD): each sandbox gets a
 // copy of its checker.exe, and every run starts wine with the program's path
 // as its only argument, in the same current directory, with this build's
-// Wine session (WINEPREFIX, WINEDEBUG=-all) as the whole environment.
+// Wine session (WINEPREFIX, WINEDEBUG=-all) and a UTF-8 locale as the whole
+// environment.
 #pragma once
 
 #include <string>
@@ -28,8 +29,8 @@ std::string WindowsBuildFile(const std::string &name);
 class Launch {
 public:
     // Starts the program at path, as argv0 on POSIX (on Windows the system
-    // gives the program its own path).
-    Launch(const std::string &path, const std::string &argv0);
+    // gives the program its own path), with these arguments after it.
+    Launch(const std::string &path, const std::string &argv0, const std::vector<std::string> &arguments = {});
     Launch(const Launch &) = delete;
     Launch &operator=(const Launch &) = delete;
 

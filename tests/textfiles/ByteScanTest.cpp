@@ -98,6 +98,8 @@ const ScanCase Cases[] = {
     {"a token to the end", Scan::TokenEnd, std::string(64, 'z'), 64},
 };
 
+void PrintTo(const ScanCase &c, std::ostream *out) { *out << c.Name; }
+
 class ByteScanTableTest : public ::testing::TestWithParam<std::tuple<ScanCase, Path>> {};
 
 TEST_P(ByteScanTableTest, FindsTheFirstStopByte) {

@@ -2,6 +2,7 @@
 // rounds the magnitude up, with the carry into the exponent), magnitudes
 // below 2^-128 give 0, 2^127 or more stops the run with 205; loading is exact.
 #include "TextTestSupport.h"
+#include "support/RowName.h"
 #include "support/SourceNumbers.h"
 
 #include <cmath>
@@ -43,25 +44,40 @@ const StoreCase StoreCases[] = {
     {"just under the rounding to 2^127", Pow2(127) - Pow2(86) - Pow2(64), Pow2(127) - Pow2(87)},
 };
 
-TEST(Float48Test, StoresAndLoadsByTheTable) {
-    for (const StoreCase &c : StoreCases) {
-        SCOPED_TRACE(c.Name);
-        long double loaded = LoadFloat48(StoreFloat48(c.Stored));
-        EXPECT_EQ(loaded, c.Loaded);
-    }
+void PrintTo(const StoreCase &c, std::ostream *os) { *os << c.Name; }
+
+class Float48Store : public ::testing::TestWithParam<StoreCase> {};
+
+TEST_P(Float48Store, LoadsTheValueOfTheTable) {
+    const StoreCase &c = GetParam();
+    EXPECT_EQ(LoadFloat48(StoreFloat48(c.Stored)), c.Loaded);
 }
 
-TEST(Float48Test, StoredValueIsWithinHalfAUnitAndStable) {
-    const long double values[] = {0.1L, -123.456L, 3.0L / 7.0L, 1E30L, -1E-38L, 1.7E38L};
-    for (long double x : values) {
-        SCOPED_TRACE(static_cast<double>(x));
-        Float48 once = StoreFloat48(x);
-        long double loaded = LoadFloat48(once);
-        // Within half a unit of the 40th bit, and a fixed point of storing.
-        EXPECT_LE(fabsl(loaded - x), ldexpl(fabsl(x), -40));
-        EXPECT_EQ(LoadFloat48(StoreFloat48(loaded)), loaded);
-    }
+INSTANTIATE_TEST_SUITE_P(Float48Test, Float48Store, ::testing::ValuesIn(StoreCases), ByRowName());
+
+struct ValueCase {
+    const char *Name;
+    long double Value;
+};
+
+void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.Name; }
+
+class Float48Rounding : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(Float48Rounding, StoredValueIsWithinHalfAUnitAndStable) {
+    const long double x = GetParam().Value;
+    long double loaded = LoadFloat48(StoreFloat48(x));
+    // Within half a unit of the 40th bit, and a fixed point of storing.
+    EXPECT_LE(fabsl(loaded - x), ldexpl(fabsl(x), -40));
+    EXPECT_EQ(LoadFloat48(StoreFloat48(loaded)), loaded);
 }
+
+const ValueCase RoundedValues[] = {
+    {"0.1", 0.1L},   {"-123.456", -123.456L}, {"3/7", 3.0L / 7.0L},
+    {"1E30", 1E30L}, {"-1E-38", -1E-38L},     {"1.7E38", 1.7E38L},
+};
+
+INSTANTIATE_TEST_SUITE_P(Float48Test, Float48Rounding, ::testing::ValuesIn(RoundedValues), ByRowName());
 
 TEST(Float48Test, ValueReadByReadRealStores) {
     TempDir dir;
@@ -79,33 +95,33 @@ void StoreInChild(long double x) { StoreFloat48(x); }
 
 const std::regex RunError205("Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
 
-TEST(Float48DeathTest, TooLargeStopsTheRunWith205) {
-    struct {
-        const char *Name;
-        long double Value;
-    } const cases[] = {
-        {"2^127", Pow2(127)},
-        {"-2^127", -Pow2(127)},
-        {"rounds up to 2^127", Pow2(127) - Pow2(86)},
-        {"1.71E38", 1.71E38L},
-        {"far beyond", 1E4000L},
-    };
+class Float48TooLarge : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(Float48TooLarge, StopsTheRunWith205) {
+    const long double value = GetParam().Value;
     TempDir dir;
     const std::string out = dir.File("stdout");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EXIT(
-            {
-                StdOutToFile(out);
-                StoreInChild(c.Value);
-                _exit(0);
-            },
-            ::testing::ExitedWithCode(205), "");
-        std::string printed = ReadBytes(out);
-        EXPECT_TRUE(std::regex_match(printed, RunError205)) << Shown(printed);
-        EXPECT_EQ(printed, RunErrorLine(205, source_numbers::Float48Test, StoreCallLine));
-    }
+    EXPECT_EXIT(
+        {
+            StdOutToFile(out);
+            StoreInChild(value);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(205), "");
+    std::string printed = ReadBytes(out);
+    EXPECT_TRUE(std::regex_match(printed, RunError205)) << Shown(printed);
+    EXPECT_EQ(printed, RunErrorLine(205, source_numbers::Float48Test, StoreCallLine));
 }
+
+const ValueCase TooLargeValues[] = {
+    {"2^127", Pow2(127)},
+    {"-2^127", -Pow2(127)},
+    {"rounds up to 2^127", Pow2(127) - Pow2(86)},
+    {"1.71E38", 1.71E38L},
+    {"far beyond", 1E4000L},
+};
+
+INSTANTIATE_TEST_SUITE_P(Float48DeathTest, Float48TooLarge, ::testing::ValuesIn(TooLargeValues), ByRowName());
 
 TEST(Float48DeathTest, RealReadAs2E38StopsTheRunWhenStored) {
     TempDir dir;

@@ -9,14 +9,18 @@
 namespace textfiles_test {
 namespace {
 
-// Each reading operation and its empty value.
+// Each reading operation, as a script names it, and its empty value.
 struct ReadOp {
+    const char *Name;
     const char *Op;
     const char *Empty;
 };
 
-const ReadOp ReadOps[] = {{"I", "0"}, {"R", "0"}, {"L255", "[]"}, {"S", "S"}, {"A", "1"}, {"E", "1"},
-                          {"Z", "1"}, {"K", "[]"}, {"Q", "[]"}};
+void PrintTo(const ReadOp &op, std::ostream *os) { *os << op.Name; }
+
+const ReadOp ReadOps[] = {{"ReadInt", "I", "0"},       {"ReadReal", "R", "0"},      {"ReadLine", "L255", "[]"},
+                          {"SkipLine", "S", "S"},      {"AtLineEnd", "A", "1"},     {"SeekLineEnd", "E", "1"},
+                          {"SeekTextEnd", "Z", "1"},   {"ReadToken", "K", "[]"},    {"ReadTokenRest", "Q", "[]"}};
 
 // Leaves 104 pending through a failing read of a closed file.
 void MakeErrorPending() {
@@ -25,21 +29,37 @@ void MakeErrorPending() {
     ASSERT_EQ(IoError, 104);
 }
 
-class PendingErrorTest : public ReadBlockTest {};
+class PendingErrorRead : public BlockRowTest<ReadOp> {};
 
-TEST_P(PendingErrorTest, ReadsConsumeNothingAndYieldTheirEmptyValue) {
-    for (const ReadOp &op : ReadOps) {
-        SCOPED_TRACE(op.Op);
-        TextFile &file = OpenContent("  12 x\r\nab");
-        MakeErrorPending();
-        EXPECT_EQ(Perform(file, op.Op), op.Empty);
-        EXPECT_EQ(Perform(file, op.Op), op.Empty);
-        EXPECT_EQ(IoError, 104);
-        EXPECT_EQ(TakeIoError(), 104);
-        EXPECT_EQ(IoError, 0);
-        EXPECT_EQ(RunScript(file, "L255 S L255"), "[\\x20\\x2012\\x20x] S [ab]");
-    }
+TEST_P(PendingErrorRead, ConsumesNothingAndYieldsItsEmptyValue) {
+    const ReadOp &op = TheRow();
+    TextFile &file = OpenContent("  12 x\r\nab");
+    MakeErrorPending();
+    EXPECT_EQ(Perform(file, op.Op), op.Empty);
+    EXPECT_EQ(Perform(file, op.Op), op.Empty);
+    EXPECT_EQ(IoError, 104);
+    EXPECT_EQ(TakeIoError(), 104);
+    EXPECT_EQ(IoError, 0);
+    EXPECT_EQ(RunScript(file, "L255 S L255"), "[\\x20\\x2012\\x20x] S [ab]");
 }
+
+// A file never opened, and one open for writing.
+TEST_P(PendingErrorRead, OfAFileNotOpenForReadingSets104) {
+    const ReadOp &op = TheRow();
+    auto output = NewTextFile();
+    OpenWrite(*output, Text(dir_.File("out.txt")));
+    ASSERT_EQ(IoError, 0);
+    auto closed = NewTextFile();
+    EXPECT_EQ(RunScript(*closed, op.Op), std::string(op.Empty) + "!104") << "a file never opened";
+    EXPECT_EQ(RunScript(*output, op.Op), std::string(op.Empty) + "!104") << "a file open for writing";
+    CloseFile(*output);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(ReadBytes(dir_.File("out.txt")), "");
+}
+
+INSTANTIATE_FOR_ROWS_AND_BLOCKS(PendingErrorRead, ReadOps);
+
+class PendingErrorTest : public ReadBlockTest {};
 
 TEST_P(PendingErrorTest, ErrorSilencesEveryFileUntilTaken) {
     TextFile &first = OpenContent("1 2");
@@ -63,22 +83,6 @@ TEST_P(PendingErrorTest, ErrorSilencesEveryFileUntilTaken) {
     EXPECT_EQ(RunScript(*third, "I"), "9");
     CloseFile(*third);
     EXPECT_EQ(TakeIoError(), 0);
-}
-
-TEST_P(PendingErrorTest, ReadsOfAFileNotOpenForReadingSet104) {
-    auto output = NewTextFile();
-    OpenWrite(*output, Text(dir_.File("out.txt")));
-    ASSERT_EQ(IoError, 0);
-    auto closed = NewTextFile();
-    for (TextFile *file : {closed.get(), output.get()}) {
-        for (const ReadOp &op : ReadOps) {
-            SCOPED_TRACE(op.Op);
-            EXPECT_EQ(RunScript(*file, op.Op), std::string(op.Empty) + "!104");
-        }
-    }
-    CloseFile(*output);
-    EXPECT_EQ(TakeIoError(), 0);
-    EXPECT_EQ(ReadBytes(dir_.File("out.txt")), "");
 }
 
 INSTANTIATE_FOR_READ_BLOCKS(PendingErrorTest);

@@ -43,13 +43,11 @@ const ScriptCase LineCases[] = {
     {"0x1A behind the real block end", std::string(TextBufferSize + 5, ' ') + "\x1A" "9", "I S T", "0 S 1"},
 };
 
-class LineTest : public ReadBlockTest {};
+class LineRow : public ScriptRowTest {};
 
-TEST_P(LineTest, ReadsLinesByTheTable) {
-    ExpectScripts(LineCases);
-}
+TEST_P(LineRow, ReadsTheLinesOfTheTable) { ExpectRow(); }
 
-INSTANTIATE_FOR_READ_BLOCKS(LineTest);
+INSTANTIATE_FOR_ROWS_AND_BLOCKS(LineRow, LineCases);
 
 }  // namespace
 }  // namespace textfiles_test

@@ -42,13 +42,11 @@ const ScriptCase ReadIntCases[] = {
      "I I", "1234567890 9"},
 };
 
-class ReadIntTest : public ReadBlockTest {};
+class ReadIntRow : public ScriptRowTest {};
 
-TEST_P(ReadIntTest, ReadsTokensByTheTable) {
-    ExpectScripts(ReadIntCases);
-}
+TEST_P(ReadIntRow, ReadsTheTokensOfTheTable) { ExpectRow(); }
 
-INSTANTIATE_FOR_READ_BLOCKS(ReadIntTest);
+INSTANTIATE_FOR_ROWS_AND_BLOCKS(ReadIntRow, ReadIntCases);
 
 }  // namespace
 }  // namespace textfiles_test

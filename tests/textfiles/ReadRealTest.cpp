@@ -32,18 +32,20 @@ const ScriptCase ReadRealCases[] = {
     {"a token across the real block end", std::string(TextBufferSize - 2, ' ') + "0.125 -8", "R R", "0.125 -8"},
 };
 
-class ReadRealTest : public ReadBlockTest {};
+class ReadRealRow : public ScriptRowTest {};
 
-TEST_P(ReadRealTest, ReadsTokensByTheTable) {
-    ExpectScripts(ReadRealCases);
-}
+TEST_P(ReadRealRow, ReadsTheTokensOfTheTable) { ExpectRow(); }
+
+INSTANTIATE_FOR_ROWS_AND_BLOCKS(ReadRealRow, ReadRealCases);
 
 // Values that a 64-bit significand cannot hold exactly: the result is the
 // nearest real or a neighbour of it.
 struct RoundedCase {
-    const char *Token;
+    const char *Name;  // the token
     long double Value;
 };
+
+void PrintTo(const RoundedCase &c, std::ostream *os) { *os << c.Name; }
 
 const RoundedCase RoundedCases[] = {
     {"0.1", 0.1L},
@@ -56,20 +58,19 @@ const RoundedCase RoundedCases[] = {
     {"1E-4940", 1E-4940L},
 };
 
-TEST_P(ReadRealTest, InexactValuesAreWithinOneUnit) {
-    for (const RoundedCase &c : RoundedCases) {
-        SCOPED_TRACE(c.Token);
-        TextFile &file = OpenContent(std::string(" ") + c.Token + "\r\n");
-        long double read = ReadReal(file);
-        EXPECT_EQ(IoError, 0);
-        long double unit = fmaxl(fabsl(c.Value) * LDBL_EPSILON, LDBL_TRUE_MIN);
-        EXPECT_LE(fabsl(read - c.Value), unit) << "read " << read;
-        EXPECT_TRUE(AtLineEnd(file));
-        TakeIoError();
-    }
+class ReadRealRounded : public BlockRowTest<RoundedCase> {};
+
+TEST_P(ReadRealRounded, InexactValuesAreWithinOneUnit) {
+    const RoundedCase &c = TheRow();
+    TextFile &file = OpenContent(std::string(" ") + c.Name + "\r\n");
+    long double read = ReadReal(file);
+    EXPECT_EQ(IoError, 0);
+    long double unit = fmaxl(fabsl(c.Value) * LDBL_EPSILON, LDBL_TRUE_MIN);
+    EXPECT_LE(fabsl(read - c.Value), unit) << "read " << read;
+    EXPECT_TRUE(AtLineEnd(file));
 }
 
-INSTANTIATE_FOR_READ_BLOCKS(ReadRealTest);
+INSTANTIATE_FOR_ROWS_AND_BLOCKS(ReadRealRounded, RoundedCases);
 
 }  // namespace
 }  // namespace textfiles_test

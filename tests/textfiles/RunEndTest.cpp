@@ -3,6 +3,7 @@
 // SSSS:OOOO." CR LF and exits with the code. Also CheckIo and the user's
 // interrupt. Every case runs in a child whose standard output goes to a file.
 #include "TextTestSupport.h"
+#include "support/RowName.h"
 #include "support/SourceNumbers.h"
 
 #include <csignal>
@@ -26,27 +27,35 @@ constexpr int RunErrorLineNo = __LINE__ + 1;
 constexpr int CheckIoLineNo = __LINE__ + 1;
 void CheckHere() { CheckIo(); }
 
-TEST_F(RunEndDeathTest, RunErrorPrintsTheCodeInThreeDigitsAndExitsWithIt) {
-    struct {
-        int Code;
-        const char *Digits;
-    } const cases[] = {{2, "002"}, {5, "005"}, {106, "106"}, {201, "201"}, {255, "255"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Code);
-        EXPECT_EXIT(
-            {
-                StdOutToFile(Out());
-                StartRun();
-                StopWith(c.Code);
-            },
-            ::testing::ExitedWithCode(c.Code), "");
-        std::string printed = ReadBytes(Out());
-        EXPECT_TRUE(std::regex_match(printed, RunErrorForm)) << Shown(printed);
-        EXPECT_EQ(printed.substr(0, 17), std::string("Runtime error ") + c.Digits);
-        // The location is this source file's number and the line of the call.
-        EXPECT_EQ(printed, RunErrorLine(c.Code, source_numbers::RunEndTest, RunErrorLineNo));
-    }
+struct CodeCase {
+    int Code;
+    const char *Digits;
+};
+
+void PrintTo(const CodeCase &c, std::ostream *os) { *os << c.Code; }
+
+class RunErrorCode : public RunEndDeathTest, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(RunErrorCode, PrintsTheCodeInThreeDigitsAndExitsWithIt) {
+    const CodeCase &c = GetParam();
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            StopWith(c.Code);
+        },
+        ::testing::ExitedWithCode(c.Code), "");
+    std::string printed = ReadBytes(Out());
+    EXPECT_TRUE(std::regex_match(printed, RunErrorForm)) << Shown(printed);
+    EXPECT_EQ(printed.substr(0, 17), std::string("Runtime error ") + c.Digits);
+    // The location is this source file's number and the line of the call.
+    EXPECT_EQ(printed, RunErrorLine(c.Code, source_numbers::RunEndTest, RunErrorLineNo));
 }
+
+const CodeCase CodeCases[] = {{2, "002"}, {5, "005"}, {106, "106"}, {201, "201"}, {255, "255"}};
+
+INSTANTIATE_TEST_SUITE_P(RunEndDeathTest, RunErrorCode, ::testing::ValuesIn(CodeCases),
+                         [](const auto &info) { return std::string("Code") + info.param.Digits; });
 
 TEST_F(RunEndDeathTest, RunErrorHandsOverStandardOutputFirst) {
     EXPECT_EXIT(
@@ -77,24 +86,37 @@ TEST_F(RunEndDeathTest, RunErrorPrintsEvenWithAnErrorPending) {
     EXPECT_EQ(ReadBytes(Out()), "before" + RunErrorLine(104, source_numbers::RunEndTest, RunErrorLineNo));
 }
 
-TEST_F(RunEndDeathTest, EndRunHandsOverStandardOutputAndExits) {
-    struct {
-        int Status;
-        const char *Text;
-    } const cases[] = {{0, ""}, {0, "written"}, {3, "abc"}, {255, "x"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Status);
-        EXPECT_EXIT(
-            {
-                StdOutToFile(Out());
-                StartRun();
-                WriteText(StdOut, c.Text);
-                EndRun(c.Status);
-            },
-            ::testing::ExitedWithCode(c.Status), "");
-        EXPECT_EQ(ReadBytes(Out()), c.Text);
-    }
+struct EndCase {
+    const char *Name;
+    int Status;
+    const char *Text;
+};
+
+void PrintTo(const EndCase &c, std::ostream *os) { *os << c.Name; }
+
+class EndRunStatus : public RunEndDeathTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(EndRunStatus, HandsOverStandardOutputAndExits) {
+    const EndCase &c = GetParam();
+    EXPECT_EXIT(
+        {
+            StdOutToFile(Out());
+            StartRun();
+            WriteText(StdOut, c.Text);
+            EndRun(c.Status);
+        },
+        ::testing::ExitedWithCode(c.Status), "");
+    EXPECT_EQ(ReadBytes(Out()), c.Text);
 }
+
+const EndCase EndCases[] = {
+    {"status 0 with nothing written", 0, ""},
+    {"status 0", 0, "written"},
+    {"status 3", 3, "abc"},
+    {"status 255", 255, "x"},
+};
+
+INSTANTIATE_TEST_SUITE_P(RunEndDeathTest, EndRunStatus, ::testing::ValuesIn(EndCases), ByRowName());
 
 TEST_F(RunEndDeathTest, EndRunHandsOverMoreThanOneBuffer) {
     const std::string big(2 * TextBufferSize + 3, 'b');

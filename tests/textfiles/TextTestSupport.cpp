@@ -1,4 +1,5 @@
 #include "TextTestSupport.h"
+#include "support/RowName.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -165,13 +166,9 @@ void ReadBlockTest::TearDown() {
     TextReadBlock = savedBlock_;
 }
 
-void ReadBlockTest::ExpectScripts(std::span<const ScriptCase> cases) {
-    for (const ScriptCase &c : cases) {
-        SCOPED_TRACE(c.Name);
-        TextFile &file = OpenContent(c.Content);
-        EXPECT_EQ(RunScript(file, c.Script), c.Expected);
-    }
-}
+void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.Name; }
+
+std::string BlockRowName(const char *words, int block) { return RowName(words) + "_Block" + std::to_string(block); }
 
 TextFile &ReadBlockTest::OpenContent(const std::string &content) {
     std::string path = dir_.File("content" + std::to_string(++fileCount_) + ".txt");

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <span>
+#include <ostream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,61 @@ struct ScriptCase {
     std::string Expected;
 };
 
+void PrintTo(const ScriptCase &c, std::ostream *os);
+
+// One row of a table at one read block size, a test of its own, with no
+// error pending at the start, a fresh temporary directory, and the block size
+// restored and every file closed afterwards.
+template <class Row>
+class BlockRowTest : public ::testing::TestWithParam<std::tuple<Row, int>> {
+protected:
+    void SetUp() override {
+        savedBlock_ = TextReadBlock;
+        TextReadBlock = std::get<1>(this->GetParam());
+        TakeIoError();
+    }
+    void TearDown() override {
+        for (auto &file : files_)
+            if (file->Mode != TextClosed) CloseFile(*file);
+        TakeIoError();
+        TextReadBlock = savedBlock_;
+    }
+
+    const Row &TheRow() const { return std::get<0>(this->GetParam()); }
+
+    // Writes content to a new file of the directory and opens it for reading.
+    TextFile &OpenContent(const std::string &content) {
+        std::string path = dir_.File("content" + std::to_string(files_.size() + 1) + ".txt");
+        WriteBytes(path, content);
+        files_.push_back(NewTextFile());
+        MustOpenRead(*files_.back(), path);
+        return *files_.back();
+    }
+
+    TempDir dir_;
+
+private:
+    int savedBlock_ = 0;
+    std::vector<std::unique_ptr<TextFile>> files_;
+};
+
+// A row's words (support/RowName.h) and its block size.
+std::string BlockRowName(const char *words, int block);
+
+// The name generator of a BlockRowTest whose rows have a Name of words.
+struct ByRowAndBlock {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Row, int>> &info) const {
+        return BlockRowName(std::get<0>(info.param).Name, std::get<1>(info.param));
+    }
+};
+
+// A row of a scripted table: its script over a file of its content.
+class ScriptRowTest : public BlockRowTest<ScriptCase> {
+protected:
+    void ExpectRow() { EXPECT_EQ(RunScript(OpenContent(TheRow().Content), TheRow().Script), TheRow().Expected); }
+};
+
 // A reading test: run once per read block size, with no error pending at the
 // start, a fresh temporary directory, and the block size restored afterwards.
 class ReadBlockTest : public ::testing::TestWithParam<int> {
@@ -97,9 +153,6 @@ protected:
 
     // Writes content to a new file of the directory and opens it for reading.
     TextFile &OpenContent(const std::string &content);
-
-    // Runs each row's script over its own file and compares the results.
-    void ExpectScripts(std::span<const ScriptCase> cases);
 
     TempDir dir_;
 
@@ -124,3 +177,10 @@ std::string RunErrorLine(int code, uint16_t fileNumber, int line);
 #define INSTANTIATE_FOR_READ_BLOCKS(Suite)                                                             \
     INSTANTIATE_TEST_SUITE_P(ReadBlocks, Suite, ::testing::ValuesIn(::textfiles_test::ReadBlockSizes()), \
                              ::textfiles_test::BlockSizeName)
+
+// Every row of the table cases at every read block size.
+#define INSTANTIATE_FOR_ROWS_AND_BLOCKS(Suite, cases)                                                              \
+    INSTANTIATE_TEST_SUITE_P(                                                                                      \
+        Rows, Suite,                                                                                               \
+        ::testing::Combine(::testing::ValuesIn(cases), ::testing::ValuesIn(::textfiles_test::ReadBlockSizes())), \
+        ::textfiles_test::ByRowAndBlock())

@@ -45,11 +45,11 @@ const ScriptCase TokenCases[] = {
     {"numbers read as tokens", "-1.5e3 $FF", "K I", "[-1.5e3] 255"},
 };
 
-class TokenTest : public ReadBlockTest {};
+class TokenRow : public ScriptRowTest {};
 
-TEST_P(TokenTest, ReadsTokensByTheTable) { ExpectScripts(TokenCases); }
+TEST_P(TokenRow, ReadsTheTokensOfTheTable) { ExpectRow(); }
 
-INSTANTIATE_FOR_READ_BLOCKS(TokenTest);
+INSTANTIATE_FOR_ROWS_AND_BLOCKS(TokenRow, TokenCases);
 
 struct RealTextCase {
     const char *Name;

@@ -1,6 +1,7 @@
 // Writing: right-aligned fields, CR LF, the bytes on disk after CloseFile,
 // and write failures of the host (a full file shows as 101).
 #include "TextTestSupport.h"
+#include "support/RowName.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,6 +64,8 @@ const WriteCase WriteCases[] = {
      }()},
 };
 
+void PrintTo(const WriteCase &c, std::ostream *os) { *os << c.Name; }
+
 class WriteTest : public ::testing::Test {
 protected:
     void SetUp() override { TakeIoError(); }
@@ -70,20 +73,22 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(WriteTest, WritesFieldsByTheTable) {
-    for (const WriteCase &c : WriteCases) {
-        SCOPED_TRACE(c.Name);
-        const std::string path = dir_.File("out.txt");
-        auto file = NewTextFile();
-        OpenWrite(*file, Text(path));
-        ASSERT_EQ(IoError, 0);
-        c.Write(*file);
-        EXPECT_EQ(IoError, 0);
-        CloseFile(*file);
-        EXPECT_EQ(TakeIoError(), 0);
-        EXPECT_EQ(ReadBytes(path), c.Expected);
-    }
+class WriteField : public WriteTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteField, WritesTheBytesOfTheTable) {
+    const WriteCase &c = GetParam();
+    const std::string path = dir_.File("out.txt");
+    auto file = NewTextFile();
+    OpenWrite(*file, Text(path));
+    ASSERT_EQ(IoError, 0);
+    c.Write(*file);
+    EXPECT_EQ(IoError, 0);
+    CloseFile(*file);
+    EXPECT_EQ(TakeIoError(), 0);
+    EXPECT_EQ(ReadBytes(path), c.Expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fields, WriteField, ::testing::ValuesIn(WriteCases), ByRowName());
 
 TEST_F(WriteTest, OpenWriteEmptiesAnExistingFile) {
     const std::string path = dir_.File("grade.grd");
@@ -173,26 +178,33 @@ TEST_F(WriteTest, FilesWrittenAtOnceKeepTheirOwnBytes) {
     PlatformExit(TakeIoError());
 }
 
-TEST_F(WriteTest, AFullFileShowsAs101) {
-    struct {
-        const char *Name;
-        rlim_t Limit;
-        int Count;
-        int Status;
-    } const cases[] = {
-        {"fails at CloseFile", 10, 20, 101},
-        {"fails at a later write", 1000, 3 * TextBufferSize, 101},
-        {"exactly at the limit", 10, 10, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::string path = dir_.File("full.txt");
-        EXPECT_EXIT(WriteUnderSizeLimit(path, c.Limit, c.Count), ::testing::ExitedWithCode(c.Status), "");
-        if (c.Status == 0) {
-            EXPECT_EQ(ReadBytes(path), std::string(c.Count, 'z'));
-        }
+struct FullFileCase {
+    const char *Name;
+    rlim_t Limit;
+    int Count;
+    int Status;
+};
+
+void PrintTo(const FullFileCase &c, std::ostream *os) { *os << c.Name; }
+
+const FullFileCase FullFileCases[] = {
+    {"fails at CloseFile", 10, 20, 101},
+    {"fails at a later write", 1000, 3 * TextBufferSize, 101},
+    {"exactly at the limit", 10, 10, 0},
+};
+
+class FullFile : public WriteTest, public ::testing::WithParamInterface<FullFileCase> {};
+
+TEST_P(FullFile, ShowsAs101) {
+    const FullFileCase &c = GetParam();
+    const std::string path = dir_.File("full.txt");
+    EXPECT_EXIT(WriteUnderSizeLimit(path, c.Limit, c.Count), ::testing::ExitedWithCode(c.Status), "");
+    if (c.Status == 0) {
+        EXPECT_EQ(ReadBytes(path), std::string(c.Count, 'z'));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WriteTest, FullFile, ::testing::ValuesIn(FullFileCases), ByRowName());
 
 TEST_F(WriteTest, AClosedPipeIsAFailureNotASignal) {
     EXPECT_EXIT(
