@@ -4,20 +4,42 @@
  * With --durable it writes them as the checker writes its grade file: under
  * a temporary name, synced, renamed over the output, and the directory
  * synced, so that the cost of making a result durable can be told apart.
- * bench/run.sh times the checker against both.
+ * With --stat it also looks at each file before and after opening it, as a
+ * checker must (the name with stat, so that a device or FIFO put in a
+ * file's place is never opened; the open file with fstat): together with
+ * --durable that is the least a checker's own run can cost. bench/run.sh
+ * times the checker and the stock programs against all of them.
  *
- *   bench_floor [--durable] OUTPUT FILE...
+ *   bench_floor [--durable] [--stat] OUTPUT FILE...
  *
  * Exit status 0, or 1 when a file cannot be opened, read or written. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static unsigned char Block[128 * 1024];
 
-static int ReadToEnd(const char *name) {
+/* Whether each file is looked at before and after it is opened (--stat). */
+static int LookAtFiles;
+
+/* Opens a file for reading; with --stat only a regular file, seen as one
+ * both by its name and once open. */
+static int OpenToRead(const char *name) {
+    struct stat info;
+    if (LookAtFiles && (stat(name, &info) != 0 || !S_ISREG(info.st_mode))) return -1;
     int fd = open(name, O_RDONLY);
+    if (fd < 0 || !LookAtFiles) return fd;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+static int ReadToEnd(const char *name) {
+    int fd = OpenToRead(name);
     if (fd < 0) return 1;
     ssize_t got;
     while ((got = read(fd, Block, sizeof Block)) > 0) {
@@ -53,10 +75,18 @@ static int WriteDurable(const char *output) {
 }
 
 int main(int argc, char **argv) {
-    int durable = argc > 1 && strcmp(argv[1], "--durable") == 0;
-    if (argc < 2 + durable) return 1;
-    const char *output = argv[1 + durable];
-    for (int i = 2 + durable; i < argc; ++i)
+    int durable = 0, first = 1;
+    for (; first < argc && strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (strcmp(argv[first], "--durable") == 0)
+            durable = 1;
+        else if (strcmp(argv[first], "--stat") == 0)
+            LookAtFiles = 1;
+        else
+            return 1;
+    }
+    if (first >= argc) return 1;
+    const char *output = argv[first];
+    for (int i = first + 1; i < argc; ++i)
         if (ReadToEnd(argv[i]) != 0) return 1;
     return durable ? WriteDurable(output) : WritePlain(output);
 }

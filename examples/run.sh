@@ -1,23 +1,38 @@
 #!/usr/bin/env bash
-# Runs the example contest: the checker, placed in a copy of examples/tests as
-# ABC.exe, judges a copy of each directory under examples/contestants. For each
-# it prints the console lines, the exit status and the grade file, then the
-# results table of all of them.
+# Runs the example contest: four tasks, each with its own test directory and
+# its own checker, and every contestant judged on every task. For each task
+# the program that checks it is placed, as TASK.exe, in a copy of
+# examples/tests/TASK together with a copy of the contest's one verseny.dat,
+# as an organiser deploys it; then it judges a copy of each directory under
+# examples/contestants. For each run it prints the console lines, the exit
+# status and the grade file, and after the last contestant the task's results
+# table.
 #
 # Console lines are shown with every CR LF as a plain line break; any other
 # byte outside 0x20..0x7E (a lone CR or LF included) is shown as \xHH. The
 # grade file is shown by grade-report --text: line by line, each message
 # decoded ("HIBA: A megoldás hibás") with its exact bytes beside it
 # ("HIBA: A megold\xE1s hib\xA0s"). The repository is not changed: everything
-# runs in a temporary directory that is removed at the end.
+# runs in a temporary directory that is removed at the end; only the build
+# directory build-examples is made.
 #
 # Usage: bash examples/run.sh   (from any directory)
 set -euo pipefail
 
 examples="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$examples")"
+build="$root/build-examples"
 
-bash "$root/scripts/ensure-tools.sh"
+# Each task of the contest and the program (build target) that checks it.
+tasks=(ABC SZAVAK KERULET STAT)
+declare -A program_of=(
+  [ABC]=checker
+  [SZAVAK]=checker-tokens
+  [KERULET]=checker-reals
+  [STAT]=checker-rows
+)
+
+bash "$root/scripts/ensure-tools.sh" examples
 # Builds quietly; the build's own output is shown only when it fails.
 quietly() {
   local log
@@ -26,17 +41,27 @@ quietly() {
     exit 1
   fi
 }
-if [[ ! -f "$root/build/CMakeCache.txt" ]]; then
-  quietly cmake -S "$root" -B "$root/build" -DCHECKER_WERROR=ON
+# Only the programs shown here: no tests, so no GoogleTest is needed.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  quietly cmake -S "$root" -B "$build" -DCHECKER_TESTS=OFF -DCHECKER_WERROR=ON
 fi
-quietly cmake --build "$root/build" --target checker grade-report
-report="$root/build/report/grade-report"
+jobs=$(nproc 2>/dev/null || echo 2)
+((jobs > 6)) && jobs=6
+quietly cmake --build "$build" -j "$jobs" --target "${program_of[@]}" grade-report
+report="$build/report/grade-report"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/checker-examples-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 
-cp -R "$examples/tests" "$scratch/tests"
-cp "$root/build/checker" "$scratch/tests/ABC.exe"
+# The test directories: each task's tests, the contest file beside them (one
+# file for the whole contest, copied into every task's directory: a checker
+# reads verseny.dat from its own directory) and the task's checker.
+for task in "${tasks[@]}"; do
+  mkdir -p "$scratch/tests/$task"
+  cp "$examples/tests/$task/"* "$examples/tests/verseny.dat" "$scratch/tests/$task/"
+  cp "$build/${program_of[$task]}" "$scratch/tests/$task/$task.exe"
+done
+cp -R "$examples/contestants" "$scratch/contestants"
 
 # Prints a file's bytes as described above, each line indented.
 show() {
@@ -52,30 +77,30 @@ show() {
     sed 's/^/    /'
 }
 
-for contestant in "$examples"/contestants/*/; do
-  name="$(basename "$contestant")"
-  work="$scratch/contestants/$name"
-  mkdir -p "$work"
-  cp -R "$contestant." "$work"
+for task in "${tasks[@]}"; do
+  echo "=== task $task, checked by ${program_of[$task]}"
+  for work in "$scratch"/contestants/*/; do
+    name="$(basename "$work")"
+    status=0
+    (cd "$work" && "$scratch/tests/$task/$task.exe") >"$scratch/console" || status=$?
 
-  status=0
-  (cd "$work" && "$scratch/tests/ABC.exe") >"$scratch/console" || status=$?
+    echo "== $name $task"
+    if [[ -s "$scratch/console" ]]; then
+      echo "  console:"
+      show "$scratch/console"
+    else
+      echo "  console: (nothing)"
+    fi
+    echo "  exit status: $status"
+    if [[ -f "$work/$task.grd" ]]; then
+      echo "  $task.grd:"
+      "$report" "$task" --contest "$scratch/tests/$task/verseny.dat" --text "$work" | sed 's/^/    /' || true
+    else
+      echo "  $task.grd: (not written)"
+    fi
+  done
 
-  echo "== $name"
-  if [[ -s "$scratch/console" ]]; then
-    echo "  console:"
-    show "$scratch/console"
-  else
-    echo "  console: (nothing)"
-  fi
-  echo "  exit status: $status"
-  if [[ -f "$work/ABC.grd" ]]; then
-    echo "  ABC.grd:"
-    "$report" ABC --text "$work" | sed 's/^/    /' || true
-  else
-    echo "  ABC.grd: (not written)"
-  fi
+  echo "== results of $task"
+  "$report" "$task" --contest "$scratch/tests/$task/verseny.dat" "$scratch"/contestants/*/ | sed '/./s/^/  /' || true
+  echo
 done
-
-echo "== results"
-"$report" ABC --contest "$scratch/tests/verseny.dat" "$scratch"/contestants/*/ | sed '/./s/^/  /' || true

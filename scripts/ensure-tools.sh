@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever of the build and test tools is missing.
-# Usage: scripts/ensure-tools.sh [fuzz|bench|windows]
+# Usage: scripts/ensure-tools.sh [examples|fuzz|bench|windows]
+#   examples: only what building the programs needs (no GoogleTest, no
+#            Google Benchmark)
 #   fuzz:    adds clang and its runtime
 #   bench:   adds the time program
 #   windows: adds the MinGW-w64 cross compiler and Wine, for the Windows
@@ -14,11 +16,13 @@ need() { have_package "$1" || missing+=("$1"); }
 need g++
 need cmake
 need make
-need libgtest-dev
-need libbenchmark-dev
-# The end-to-end tests of a device swapped in under a name and of the grade
-# file's syncs look at the system calls.
-need strace
+if [[ "${1:-}" != examples ]]; then
+  need libgtest-dev
+  need libbenchmark-dev
+  # The end-to-end tests of a device swapped in under a name and of the grade
+  # file's syncs look at the system calls.
+  need strace
+fi
 if [[ "${1:-}" == fuzz ]]; then
   need clang
   need libclang-rt-dev

@@ -75,12 +75,12 @@ Result Report(const std::vector<std::string> &arguments) {
 const char *const ExampleNames[] = {"correct",         "format_error", "missing_output", "missing_program",
                                     "repeated",        "time_limit",   "too_many",       "wrong_set"};
 
-// Each example's expected grade file placed as ABC.grd in a contestant
-// directory of its name.
+// Each example contestant's expected grade file of task ABC placed as ABC.grd
+// in a contestant directory of its name.
 std::vector<std::string> PlaceExamples(const TempDir &dir) {
     std::vector<std::string> directories;
     for (const char *name : ExampleNames)
-        directories.push_back(dir.Contestant(name, ReadBytes((Examples / "expected" / (std::string(name) + ".grd")).string())));
+        directories.push_back(dir.Contestant(name, ReadBytes((Examples / "expected" / name / "ABC.grd").string())));
     return directories;
 }
 
@@ -201,7 +201,7 @@ TEST_P(ExampleText, DecodesEveryMessage) {
     TempDir dir;
     const std::string name = GetParam().Name;
     const std::string contestant =
-        dir.Contestant(name, ReadBytes((Examples / "expected" / (name + ".grd")).string()));
+        dir.Contestant(name, ReadBytes((Examples / "expected" / name / "ABC.grd").string()));
     Result result = Report({"ABC", "--text", contestant});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out, GetParam().Text);
