@@ -4,15 +4,19 @@
  * With --durable it writes them as the checker writes its grade file: under
  * a temporary name, synced, renamed over the output, and the directory
  * synced, so that the cost of making a result durable can be told apart.
- * With --stat it also looks at each file before and after opening it, as a
- * checker must (the name with stat, so that a device or FIFO put in a
- * file's place is never opened; the open file with fstat): together with
- * --durable that is the least a checker's own run can cost. bench/run.sh
- * times the checker and the stock programs against all of them.
+ * With --stat it also looks at each file before it is opened for reading, as
+ * a checker must, so that a device or FIFO put in a file's place is never
+ * opened: on Linux as the checker's host layer does it (the name opened as a
+ * path only, looked at with fstat, then opened through /proc/self/fd, so a
+ * file swapped in meanwhile is never the one opened); elsewhere the name
+ * with stat and the open file with fstat. Together with --durable that is
+ * the least a checker's own run can cost. bench/run.sh times the checker
+ * and the stock programs against all of them.
  *
  *   bench_floor [--durable] [--stat] OUTPUT FILE...
  *
  * Exit status 0, or 1 when a file cannot be opened, read or written. */
+#define _GNU_SOURCE /* O_PATH */
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -24,9 +28,35 @@ static unsigned char Block[128 * 1024];
 /* Whether each file is looked at before and after it is opened (--stat). */
 static int LookAtFiles;
 
+#if defined(__linux__)
+/* /proc/self/fd as a path only, opened at the first look; -1 without it. */
+static int DescriptorDirectory = -2;
+
+/* Opens a regular file for reading through a path-only descriptor of its
+ * name: what was looked at is what is opened. */
+static int OpenThroughPath(const char *name) {
+    if (DescriptorDirectory == -2) DescriptorDirectory = open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (DescriptorDirectory < 0) return -1;
+    int path = open(name, O_PATH | O_CLOEXEC);
+    if (path < 0) return -1;
+    struct stat info;
+    int fd = -1;
+    if (fstat(path, &info) == 0 && S_ISREG(info.st_mode)) {
+        char entry[16];
+        snprintf(entry, sizeof entry, "%d", path);
+        fd = openat(DescriptorDirectory, entry, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    close(path);
+    return fd;
+}
+#endif
+
 /* Opens a file for reading; with --stat only a regular file, seen as one
- * both by its name and once open. */
+ * before it is opened (and, without a path-only open, once open too). */
 static int OpenToRead(const char *name) {
+#if defined(__linux__)
+    if (LookAtFiles) return OpenThroughPath(name);
+#endif
     struct stat info;
     if (LookAtFiles && (stat(name, &info) != 0 || !S_ISREG(info.st_mode))) return -1;
     int fd = open(name, O_RDONLY);

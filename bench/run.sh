@@ -11,9 +11,11 @@
 #            (synced, renamed, the directory synced); the difference between
 #            the two, as a share of the program's time, is the cost of that
 #            durability ("sync")
-#   checked  the durable floor that also looks at each file before and after
-#            opening it (stat, then fstat), as a checker must: a program's
-#            own run cannot cost less
+#   checked  the durable floor that also looks at each file before opening
+#            it, as a checker must so that no device or FIFO is ever opened
+#            (on Linux as the host layer does: a path-only open, fstat, the
+#            open through /proc/self/fd; elsewhere stat, open, fstat): a
+#            program's own run cannot cost less
 # The contests, for each program:
 #   20 small tests  20 correct answers: five numbers each for checker, eight
 #                   words for checker-tokens (one a line in the output), five

@@ -99,6 +99,15 @@ bool ReadToken(TextFile &file, ShortText &token);
 // The token's next bytes, right where the last read stopped, at most 255,
 // and true when more follow; empty where the token has ended.
 bool ReadTokenRest(TextFile &file, ShortText &part);
+// The next token of two files compared, ExpFile's and OutFile's say: true
+// when the two are the same bytes, of any length. It reads them part by
+// part (as ReadToken, then ReadTokenRest) and stops at the first parts that
+// differ, leaving the rest of both tokens unread. Where a text has ended its
+// token is empty, so an ended text is alike only another ended one. The
+// longer form also gives the tokens' first parts, as ReadToken does, for a
+// judgment that looks at them as well (a number, say).
+bool ReadTokensAlike(TextFile &a, TextFile &b);
+bool ReadTokensAlike(TextFile &a, TextFile &b, ShortText &aFirst, ShortText &bFirst);
 
 // The bytes up to the next CR or the end of text, at most maxLength (1..255);
 // the CR stays unread.

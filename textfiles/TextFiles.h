@@ -145,6 +145,14 @@ bool ReadToken(TextFile &file, ShortText &token);
 // Reads on in the token that the last read stopped in: its next bytes, at
 // most 255, and true when more follow. Empty where the token has ended.
 bool ReadTokenRest(TextFile &file, ShortText &part);
+// Reads the next token of a and of b (as ReadToken, then ReadTokenRest),
+// part by part for as long as the parts are alike: true when the two are the
+// same bytes, whatever their length; two ended texts are alike. At the first
+// parts that differ it stops, the rest of both tokens unread. aFirst and
+// bFirst get the tokens' first parts, as ReadToken gives them. With an
+// error pending, or one set on the way, the two are empty and so alike.
+bool ReadTokensAlike(TextFile &a, TextFile &b, ShortText &aFirst, ShortText &bFirst);
+bool ReadTokensAlike(TextFile &a, TextFile &b);
 
 // Not one of the reads above, and not bound by their rule: it does not look
 // at IoError and sets no 104. True when the file is not open for reading or

@@ -23,6 +23,7 @@ constexpr FailureRow FailureTable[] = {
     {ERROR_SHARING_VIOLATION, 5},       //   32
     {ERROR_LOCK_VIOLATION, 5},          //   33
     {ERROR_WRITE_PROTECT, 5},           //   19
+    {ERROR_BUSY, 5},                    //  170
     {ERROR_HANDLE_DISK_FULL, 101},      //   39
     {ERROR_DISK_FULL, 101},             //  112
     {ERROR_FILE_TOO_LARGE, 101},        //  223

@@ -22,28 +22,15 @@ bool WithinTolerance(long double expected, long double output) {
     return difference <= Tolerance || difference <= Tolerance * Magnitude(expected);
 }
 
-// After two equal first parts: true when both tokens go on alike to their
-// ends (a token longer than 255 bytes is read a part at a time).
-bool RestsAlike(bool expectedGoesOn, bool outputGoesOn) {
-    while (expectedGoesOn && outputGoesOn) {
-        ShortText expected, output;
-        expectedGoesOn = ReadTokenRest(ExpFile, expected);
-        outputGoesOn = ReadTokenRest(OutFile, output);
-        if (!TextsEqual(expected, output)) return false;
-    }
-    return expectedGoesOn == outputGoesOn;
-}
-
-// The next token pair: nullptr when it is alike, else its verdict. A token
-// of a real is at most 64 bytes, so it is read whole.
+// The next token pair: nullptr when it is alike, else its verdict. A real
+// is at most 64 bytes, so a pair of numbers is whole in the first parts.
 const char *PairVerdict() {
     ShortText expected, output;
-    bool expectedGoesOn = ReadToken(ExpFile, expected);
-    bool outputGoesOn = ReadToken(OutFile, output);
+    bool sameBytes = ReadTokensAlike(ExpFile, OutFile, expected, output);
     long double expectedValue = 0, outputValue = 0;
     if (ParseReal(expected, &expectedValue) && ParseReal(output, &outputValue))
         return WithinTolerance(expectedValue, outputValue) ? nullptr : Inexact;
-    return TextsEqual(expected, output) && RestsAlike(expectedGoesOn, outputGoesOn) ? nullptr : Wrong;
+    return sameBytes ? nullptr : Wrong;
 }
 
 // Walks the token pairs in order; the first pair that differs, or the file

@@ -13,18 +13,6 @@ const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
 const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
 const char Missing[] = "HIBA: Hi\xA0nyzik a sor";
 
-// After two equal first parts: true when both tokens go on alike to their
-// ends (a token longer than 255 bytes is read a part at a time).
-bool RestsAlike(bool expectedGoesOn, bool outputGoesOn) {
-    while (expectedGoesOn && outputGoesOn) {
-        ShortText expected, output;
-        expectedGoesOn = ReadTokenRest(ExpFile, expected);
-        outputGoesOn = ReadTokenRest(OutFile, output);
-        if (!TextsEqual(expected, output)) return false;
-    }
-    return expectedGoesOn == outputGoesOn;
-}
-
 // The line that both files are at the start of: missing when the output
 // has ended before it; else its token pairs in order, where the first pair
 // that differs, or the line that ends first, decides.
@@ -35,10 +23,7 @@ const char *LineVerdict() {
         bool outputEnded = SeekLineEnd(OutFile);
         if (expectedEnded) return outputEnded ? Correct : TooMany;
         if (outputEnded) return TooFew;
-        ShortText expected, output;
-        bool expectedGoesOn = ReadToken(ExpFile, expected);
-        bool outputGoesOn = ReadToken(OutFile, output);
-        if (!TextsEqual(expected, output) || !RestsAlike(expectedGoesOn, outputGoesOn)) return Wrong;
+        if (!ReadTokensAlike(ExpFile, OutFile)) return Wrong;
     }
 }
 

@@ -10,18 +10,6 @@ const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
 const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
 const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
 
-// After two equal first parts: true when both tokens go on alike to their
-// ends (a token longer than 255 bytes is read a part at a time).
-bool RestsAlike(bool expectedGoesOn, bool outputGoesOn) {
-    while (expectedGoesOn && outputGoesOn) {
-        ShortText expected, output;
-        expectedGoesOn = ReadTokenRest(ExpFile, expected);
-        outputGoesOn = ReadTokenRest(OutFile, output);
-        if (!TextsEqual(expected, output)) return false;
-    }
-    return expectedGoesOn == outputGoesOn;
-}
-
 // Walks the token pairs in order; the first pair that differs, or the file
 // that ends first, decides.
 const char *Verdict() {
@@ -30,10 +18,7 @@ const char *Verdict() {
         bool outputEnded = SeekTextEnd(OutFile);
         if (expectedEnded) return outputEnded ? Correct : TooMany;
         if (outputEnded) return TooFew;
-        ShortText expected, output;
-        bool expectedGoesOn = ReadToken(ExpFile, expected);
-        bool outputGoesOn = ReadToken(OutFile, output);
-        if (!TextsEqual(expected, output) || !RestsAlike(expectedGoesOn, outputGoesOn)) return Wrong;
+        if (!ReadTokensAlike(ExpFile, OutFile)) return Wrong;
     }
 }
 

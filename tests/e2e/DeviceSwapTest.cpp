@@ -23,18 +23,11 @@
 #include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
+#include "support/Strace.h"
 
 namespace {
 
 const std::string NoOutput = "HIBA: Nincs output \xE1llom\xE1ny";
-
-// The strace program, or "" where there is none (scripts/ensure-tools.sh
-// installs it).
-std::string StracePath() {
-    for (const char *path : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"})
-        if (access(path, X_OK) == 0) return path;
-    return "";
-}
 
 // Runs the checker of box once under strace, which writes every open of the
 // process, with the files the descriptors name, to log. The exit status of
@@ -89,8 +82,8 @@ void CountOpens(const std::string &log, OpenCounts &counts) {
 
 TEST(DeviceSwap, ADeviceSwappedInUnderTheOutputIsNeverOpened) {
     if (HostUnderTest() != Host::Posix) GTEST_SKIP() << "runs on Linux only: the open through a path-only descriptor";
-    const std::string strace = StracePath();
-    ASSERT_FALSE(strace.empty()) << "strace is needed (scripts/ensure-tools.sh installs it)";
+    const std::string strace = StraceProgram;
+    ASSERT_FALSE(strace.empty()) << StraceNeeded;
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     const std::string output = box.WorkDir() + "/ABC.ki1", device = box.WorkDir() + "/device.lnk";

@@ -96,6 +96,7 @@ const WindowsErrorCase WindowsErrorCases[] = {
     {"SharingViolation32", 32, 5},
     {"LockViolation33", 33, 5},
     {"WriteProtect19", 19, 5},
+    {"Busy170", 170, 5},
     {"DeviceNotReady21", 21, 162},
     {"IoDevice1117", 1117, 162},
     {"BrokenPipe109", 109, 199},

@@ -15,6 +15,7 @@
 #include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
+#include "support/Strace.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ Replacement ReplacementIn(const std::vector<Call> &calls, const std::string &gra
 CheckerRun TracedRun(const Sandbox &box, std::string *trace) {
     const std::string script = box.Root() + "/traced.sh";
     const std::string traceFile = box.Root() + "/trace";
-    WriteBytes(script, "#!/bin/sh\nexec '" STRACE_PROGRAM "' -qq -o '" + traceFile +
+    WriteBytes(script, "#!/bin/sh\nexec '" + StraceProgram + "' -qq -o '" + traceFile +
                            "' -e trace=open,openat,close,fsync,fdatasync,rename,renameat,renameat2 '" +
                            box.ProgramPath() + "'\n");
     chmod(script.c_str(), 0755);
@@ -126,7 +127,7 @@ class GradeDurability : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_UNLESS_RUNS_HERE(PosixOnly("the system calls of the POSIX program"));
-        ASSERT_NE(std::string(STRACE_PROGRAM), "") << "strace is needed (scripts/ensure-tools.sh installs it)";
+        ASSERT_NE(StraceProgram, "") << StraceNeeded;
         PlaceAll(box_, AbcOneTest());
         Place(box_, {Side::Work, "ABC.grd", CrLf({"an earlier run's grade file"})});
         CheckerRun run = TracedRun(box_, &trace_);

@@ -20,14 +20,9 @@
 #include "support/Fixture.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
+#include "support/Strace.h"
 
 namespace {
-
-std::string StracePath() {
-    for (const char *path : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"})
-        if (access(path, X_OK) == 0) return path;
-    return "";
-}
 
 // Runs the program of box as the Windows tests start it (wine by its full
 // path, with its environment), under strace, which
@@ -79,8 +74,8 @@ std::vector<std::string> SyncedFiles(const std::string &log) {
 
 TEST(WindowsDurability, TheNewFileAndThenItsDirectoryAreFlushed) {
     SKIP_UNLESS_RUNS_HERE(WindowsOnly("the Windows program's flushes, under Wine"));
-    const std::string strace = StracePath();
-    ASSERT_FALSE(strace.empty()) << "strace is needed (scripts/ensure-tools.sh installs it)";
+    const std::string strace = StraceProgram;
+    ASSERT_FALSE(strace.empty()) << StraceNeeded;
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     const std::string log = box.Root() + "/syncs.log";

@@ -11,10 +11,17 @@
 //   - the same operations over the same bytes give the same results,
 //     errors and positions whatever the read block size (TextReadBlock);
 //   - the bytes written reach the file as the field rules say;
-//   - a failing host read leaves its number pending and stops the scan.
+//   - a failing host read leaves its number pending and stops the scan;
+//   - the token reads (ReadToken, ReadTokenRest, SeekTextEnd) consume the
+//     blanks and token parts their rules give, and ReadTokensAlike, over two
+//     readers of the same file, answers and stops as a reference comparison
+//     of the two tokens does.
 //
-// Input: byte 0 picks a read block size, byte 1 a host read failure, byte 2
-// the number of operation bytes that follow; the rest is the file.
+// Input: byte 0 picks a read block size, byte 1 a host read failure (bits 0
+// to 5) and the token flag (bit 6), byte 2 the number of operation bytes that
+// follow; the rest is the file. With the token flag a second reader of the
+// file is opened too, and the operation bytes 0xF0..0xFF are the token
+// operations; without it every byte decodes as before the flag existed.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +48,26 @@ enum Op : uint8_t {
     OpCount
 };
 
+// The token operations, taken only with the token flag. "Other" is the second
+// reader of the input file.
+enum TokenOp : uint8_t {
+    OpReadToken = OpCount, OpReadTokenRest, OpSeekTextEnd,
+    OpTokensAlike,       // ReadTokensAlike(Input, Other)
+    OpReadOtherToken,    // ReadToken(Other): the second reader moves on alone
+    OpOtherTokensAlike,  // ReadTokensAlike(Other, Input)
+    OpAllCount
+};
+constexpr int TokenOpCount = int{OpAllCount} - int{OpCount};
+constexpr uint8_t TokenFlag = 0x40;
+constexpr uint8_t FirstTokenOpByte = 0xF0;
+
+// An operation byte's kind. Without the token flag, byte % OpCount; with it,
+// the bytes from FirstTokenOpByte up are the token operations.
+int KindOf(uint8_t byte, bool tokens) {
+    if (tokens && byte >= FirstTokenOpByte) return OpCount + (byte - FirstTokenOpByte) % TokenOpCount;
+    return byte % OpCount;
+}
+
 const int LineLimits[16] = {1, 2, 3, 5, 8, 13, 31, 32, 33, 64, 79, 80, 127, 128, 254, 255};
 const int32_t IntValues[16] = {0, 1, -1, 7, -5, 42, 1000, -100, INT32_MIN, INT32_MAX, 12345, -32768, 99, 100, -9, 5};
 const char *const Literals[4] = {"", "HELYES", " 1.1 ", "TEST ERROR: Time file not found"};
@@ -61,6 +88,34 @@ const char OutputName[] = "out.txt";
 
 bool IsBlankByte(unsigned char c) { return c <= 0x20 && c != 0x1A; }
 bool IsTokenByte(unsigned char c) { return c > 0x20; }
+
+// Where the blanks (line ends among them) from at end, within the text.
+size_t BlanksEnd(const std::string &content, size_t at, size_t textEnd) {
+    while (at < textEnd && IsBlankByte(static_cast<unsigned char>(content[at]))) ++at;
+    return at;
+}
+
+// Where the token bytes from at end, within the text.
+size_t TokenEnd(const std::string &content, size_t at, size_t textEnd) {
+    while (at < textEnd && IsTokenByte(static_cast<unsigned char>(content[at]))) ++at;
+    return at;
+}
+
+// Part k (1, 2, ...) of a token read ShortTextLimit bytes at a time.
+std::string PartOf(const std::string &token, size_t k) {
+    size_t from = (k - 1) * ShortTextLimit;
+    return from < token.size() ? token.substr(from, ShortTextLimit) : std::string();
+}
+
+// How many parts of each token ReadTokensAlike reads: up to the first pair
+// that differs, or to where one of the two tokens has no further part.
+size_t PartsCompared(const std::string &a, const std::string &b) {
+    size_t k = 1;
+    while (PartOf(a, k) == PartOf(b, k) && a.size() > k * ShortTextLimit && b.size() > k * ShortTextLimit) ++k;
+    return k;
+}
+
+std::string TextString(const ShortText &text) { return std::string(reinterpret_cast<const char *>(text.Bytes), text.Length); }
 
 // The integer syntax, as a reference: [+-] then decimal digits, or $ and
 // hexadecimal digits; decimal in 32-bit signed range, hexadecimal in 32 bits.
@@ -118,19 +173,24 @@ struct Step {
     int Kind;
     int64_t Integer;      // ReadInt, booleans, TakeIoError
     unsigned char Real[10];
-    std::string Text;     // ReadLine
+    std::string Text;     // ReadLine, a token or the first token of a comparison
+    std::string OtherText;  // the second token of a comparison
     uint16_t ErrorAfter;
     long PositionAfter;
+    long OtherPositionAfter;
 
     bool operator==(const Step &other) const {
         return Kind == other.Kind && Integer == other.Integer && memcmp(Real, other.Real, sizeof Real) == 0 &&
-               Text == other.Text && ErrorAfter == other.ErrorAfter && PositionAfter == other.PositionAfter;
+               Text == other.Text && OtherText == other.OtherText && ErrorAfter == other.ErrorAfter &&
+               PositionAfter == other.PositionAfter && OtherPositionAfter == other.OtherPositionAfter;
     }
 };
 
-TextFile Input, Output, Scratch;
+TextFile Input, Output, Scratch, Other;
 
+// A reader's position in the file; 0 for a reader that is not open.
 long PositionOf(TextFile &file) {
+    if (file.Mode == TextClosed) return 0;
     long host = MemoryReadPosition(file.Handle);
     return host - (file.Filled - file.Next);
 }
@@ -146,33 +206,74 @@ std::string TextField(const char *literal, int width) {
     return std::string(pad > 0 ? static_cast<size_t>(pad) : 0, ' ') + literal;
 }
 
+// A token read's promises, on a reader that was at before and is at after.
+// From is where the token starts: after the blanks for ReadToken, right at
+// before for ReadTokenRest. Clean: the read ran and nothing failed.
+void CheckTokenRead(const std::string &content, size_t textEnd, long before, long after, size_t from,
+                    const std::string &part, bool goesOn, bool clean, size_t step, int op) {
+    std::string span = content.substr(static_cast<size_t>(before), static_cast<size_t>(after - before));
+    EXPECT_PROMISE(part.size() <= static_cast<size_t>(ShortTextLimit), "a token part passed 255 bytes");
+    EXPECT_PROMISE(span.size() >= part.size() && span.compare(span.size() - part.size(), part.size(), part) == 0,
+                   "a token read yielded other bytes than it consumed");
+    for (size_t i = 0; i < span.size() - part.size(); ++i)
+        EXPECT_PROMISE(IsBlankByte(static_cast<unsigned char>(span[i])), "a token read consumed a token byte it did not yield");
+    for (char c : part) EXPECT_PROMISE(IsTokenByte(static_cast<unsigned char>(c)), "a token part held a blank");
+    if (!clean) return;
+    size_t end = TokenEnd(content, from, textEnd);
+    size_t length = end - from < static_cast<size_t>(ShortTextLimit) ? end - from : ShortTextLimit;
+    EXPECT_PROMISE(static_cast<size_t>(after) == from + length, "a token read stopped elsewhere than its part's end");
+    EXPECT_PROMISE(goesOn == (end - from > static_cast<size_t>(ShortTextLimit)), "a token read told wrongly whether more follows");
+}
+
+// ReadTokensAlike's promises: a and b are the two readers' positions before
+// and after. Clean: it ran and nothing failed.
+void CheckTokensAlike(const std::string &content, size_t textEnd, long aBefore, long aAfter, long bBefore, long bAfter,
+                      const Step &result, bool clean, size_t step, int op) {
+    if (!clean) return;
+    size_t aStart = BlanksEnd(content, static_cast<size_t>(aBefore), textEnd);
+    size_t bStart = BlanksEnd(content, static_cast<size_t>(bBefore), textEnd);
+    std::string a = content.substr(aStart, TokenEnd(content, aStart, textEnd) - aStart);
+    std::string b = content.substr(bStart, TokenEnd(content, bStart, textEnd) - bStart);
+    EXPECT_PROMISE(result.Integer == (a == b), "ReadTokensAlike answered otherwise than the tokens compare");
+    EXPECT_PROMISE(result.Text == PartOf(a, 1) && result.OtherText == PartOf(b, 1),
+                   "ReadTokensAlike gave other first parts");
+    size_t read = PartsCompared(a, b) * ShortTextLimit;
+    EXPECT_PROMISE(static_cast<size_t>(aAfter) == aStart + (a.size() < read ? a.size() : read) &&
+                       static_cast<size_t>(bAfter) == bStart + (b.size() < read ? b.size() : read),
+                   "ReadTokensAlike read on past the first parts that differ, or stopped before them");
+}
+
 // Runs the operations once with the given block size, checks every promise
 // and returns the trace. failure plans a host read failure at read call
-// failAt (0: none); then the output file is not compared.
+// failAt (0: none); then the output file is not compared. tokens: the token
+// flag.
 std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::string &content, int block, int failAt,
-                                int failure) {
+                                int failure, bool tokens) {
     MemoryReset();
     IoError = 0;
     TextReadBlock = block;
     Input = TextFile{};
     Output = TextFile{};
     Scratch = TextFile{};
+    Other = TextFile{};
     MemoryPutFile(InputName, content);
     size_t textEnd = content.find('\x1A');
     if (textEnd == std::string::npos) textEnd = content.size();
 
     OpenRead(Input, TextOf(InputName));
     OpenWrite(Output, TextOf(OutputName));
+    if (tokens) OpenRead(Other, TextOf(InputName));
     if (TakeIoError() != 0) abort();
-    if (failAt != 0) MemoryFailCall(failAt + 2, failure);  // after the two opens above
+    if (failAt != 0) MemoryFailCall(failAt + (tokens ? 3 : 2), failure);  // after the opens above
 
     std::string written;
     std::vector<Step> trace;
     bool faultSeen = false;
     for (size_t step = 0; step < ops.size(); ++step) {
-        int op = ops[step] % OpCount;
+        int op = KindOf(ops[step], tokens);
         int arg = ops[step] / OpCount % 16;
         long before = PositionOf(Input);
+        long otherBefore = PositionOf(Other);
         uint16_t errorBefore = IoError;
         bool pending = errorBefore != 0;
         Step result{};
@@ -223,19 +324,47 @@ std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::stri
         }
         case OpWriteLineEnd: WriteLineEnd(Output); if (!pending) written += "\r\n"; break;
         case OpReopen: OpenRead(Input, TextOf(InputName)); before = 0; break;
+        case OpReadToken:
+        case OpReadTokenRest:
+        case OpReadOtherToken: {
+            isRead = true;
+            ShortText part;
+            bool goesOn = op == OpReadTokenRest ? ReadTokenRest(Input, part)
+                                                : ReadToken(op == OpReadToken ? Input : Other, part);
+            result.Text = TextString(part);
+            result.Integer = goesOn;
+            emptyValue = part.Length == 0 && !goesOn;
+            break;
+        }
+        case OpSeekTextEnd: isRead = true; result.Integer = SeekTextEnd(Input); emptyValue = result.Integer == 1; break;
+        case OpTokensAlike:
+        case OpOtherTokensAlike: {
+            isRead = true;
+            ShortText first, second;
+            bool inputFirst = op == OpTokensAlike;
+            result.Integer = ReadTokensAlike(inputFirst ? Input : Other, inputFirst ? Other : Input, first, second);
+            result.Text = TextString(inputFirst ? first : second);  // Input's token
+            result.OtherText = TextString(inputFirst ? second : first);
+            emptyValue = result.Integer == 1 && first.Length == 0 && second.Length == 0;
+            break;
+        }
         }
         // A planned failure of the reopen leaves the input closed: nothing more to follow.
         if (Input.Mode != TextReading) break;
         long after = PositionOf(Input);
+        long otherAfter = PositionOf(Other);
         result.ErrorAfter = IoError;
         result.PositionAfter = after;
+        result.OtherPositionAfter = otherAfter;
         bool faultNow = !faultSeen && MemoryFaultDelivered();
         faultSeen = MemoryFaultDelivered();
 
         EXPECT_PROMISE(after >= before, "the position moved back");
         EXPECT_PROMISE(after <= static_cast<long>(textEnd), "a read went past the end of the text");
+        EXPECT_PROMISE(otherAfter >= otherBefore, "the second reader's position moved back");
+        EXPECT_PROMISE(otherAfter <= static_cast<long>(textEnd), "the second reader went past the end of the text");
         if (isRead && pending) {
-            EXPECT_PROMISE(after == before, "a read with an error pending consumed bytes");
+            EXPECT_PROMISE(after == before && otherAfter == otherBefore, "a read with an error pending consumed bytes");
             EXPECT_PROMISE(emptyValue, "a read with an error pending yielded a value");
             EXPECT_PROMISE(IoError == errorBefore, "a read with an error pending changed the code");
         }
@@ -329,6 +458,36 @@ std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::stri
         case OpWriteLineEnd:
             if (pending) EXPECT_PROMISE(IoError == errorBefore, "a write with an error pending changed the code");
             break;
+        case OpReadToken:
+            if (pending) break;
+            CheckTokenRead(content, textEnd, before, after, BlanksEnd(content, static_cast<size_t>(before), textEnd),
+                           result.Text, result.Integer != 0, clean, step, op);
+            break;
+        case OpReadTokenRest:
+            if (pending) break;
+            CheckTokenRead(content, textEnd, before, after, static_cast<size_t>(before), result.Text, result.Integer != 0,
+                           clean, step, op);
+            break;
+        case OpReadOtherToken:
+            if (pending) break;
+            CheckTokenRead(content, textEnd, otherBefore, otherAfter,
+                           BlanksEnd(content, static_cast<size_t>(otherBefore), textEnd), result.Text,
+                           result.Integer != 0, clean, step, op);
+            break;
+        case OpSeekTextEnd:
+            if (pending) break;
+            for (char c : span) EXPECT_PROMISE(IsBlankByte(static_cast<unsigned char>(c)), "SeekTextEnd consumed a token byte");
+            if (clean) {
+                EXPECT_PROMISE(static_cast<size_t>(after) == BlanksEnd(content, static_cast<size_t>(before), textEnd),
+                               "SeekTextEnd stopped at a blank");
+                EXPECT_PROMISE(result.Integer == atEnd, "SeekTextEnd answered wrongly");
+            }
+            break;
+        case OpTokensAlike:
+        case OpOtherTokensAlike:
+            if (pending) break;
+            CheckTokensAlike(content, textEnd, before, after, otherBefore, otherAfter, result, clean, step, op);
+            break;
         default: break;
         }
         trace.push_back(result);
@@ -341,6 +500,7 @@ std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::stri
         if (MemoryFileBytes(OutputName) != written) Fail("the output file differs from the fields written", ops.size(), -1);
     }
     if (Input.Mode == TextReading) CloseFile(Input);
+    if (Other.Mode == TextReading) CloseFile(Other);
     return trace;
 }
 
@@ -361,6 +521,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int block = 1 + data[0];
     int failAt = data[1] % 16;
     int failure = ReadFailures[data[1] / 16 % 4];
+    bool tokens = (data[1] & TokenFlag) != 0;
     size_t opCount = data[2];
     if (size < 3 + opCount) return 0;
     std::vector<uint8_t> ops(data + 3, data + 3 + opCount);
@@ -369,12 +530,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Where blocks end decides nothing: three block sizes, one trace. A
     // planned host failure falls on a call whose place depends on the block
     // size, so that run is checked on its own.
-    std::vector<Step> whole = RunOperations(ops, content, TextBufferSize, 0, 0);
-    std::vector<Step> bytewise = RunOperations(ops, content, 1, 0, 0);
-    std::vector<Step> chosen = RunOperations(ops, content, block, 0, 0);
+    std::vector<Step> whole = RunOperations(ops, content, TextBufferSize, 0, 0, tokens);
+    std::vector<Step> bytewise = RunOperations(ops, content, 1, 0, 0, tokens);
+    std::vector<Step> chosen = RunOperations(ops, content, block, 0, 0, tokens);
     CompareTraces(whole, bytewise, TextBufferSize, 1);
     CompareTraces(whole, chosen, TextBufferSize, block);
-    if (failAt != 0) RunOperations(ops, content, block, failAt, failure);
+    if (failAt != 0) RunOperations(ops, content, block, failAt, failure, tokens);
     TextReadBlock = TextBufferSize;
     return 0;
 }

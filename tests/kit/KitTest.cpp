@@ -16,19 +16,24 @@ TEST(TaskKit, ARowOfTheGradeFileWrittenPasses) {
     EXPECT_TRUE(task_kit::EndsAsExpected(Abc, row));
 }
 
-TEST(TaskKit, AnyOtherGradeFileFails) {
-    task_kit::Case wrongScore{"WrongScore", Input, Answer, Lines({"3 2 1"}), {"  2", " 1.1 HELYES", "18 "}};
-    task_kit::Case noLineEnd{"NoLineEnd", Input, Answer, Lines({"3 2 1"}), {"  1", " 1.1 HELYES"}};
-    task_kit::Case runError{"RunError", Input, Answer, Lines({"3 2 1"}), {}, 106};
-    for (const task_kit::Case &row : {wrongScore, noLineEnd, runError}) {
-        SCOPED_TRACE(row.Name);
-        ::testing::AssertionResult result = task_kit::EndsAsExpected(Abc, row);
-        EXPECT_FALSE(result);
-        // The failure shows what the run left.
-        EXPECT_NE(std::string(result.message()).find("  1\\r\\n 1.1 HELYES\\r\\n18 \\r\\n"), std::string::npos)
-            << result.message();
-    }
+// Rows that the run of a correct answer does not end as, each its own test.
+const task_kit::Case OtherEnds[] = {
+    {"WrongScore", Input, Answer, Lines({"3 2 1"}), {"  2", " 1.1 HELYES", "18 "}},
+    {"NoLineEnd", Input, Answer, Lines({"3 2 1"}), {"  1", " 1.1 HELYES"}},
+    {"RunError", Input, Answer, Lines({"3 2 1"}), {}, 106},
+};
+
+class AnyOtherGradeFile : public ::testing::TestWithParam<task_kit::Case> {};
+
+TEST_P(AnyOtherGradeFile, Fails) {
+    ::testing::AssertionResult result = task_kit::EndsAsExpected(Abc, GetParam());
+    EXPECT_FALSE(result);
+    // The failure shows what the run left.
+    EXPECT_NE(std::string(result.message()).find("  1\\r\\n 1.1 HELYES\\r\\n18 \\r\\n"), std::string::npos)
+        << result.message();
 }
+
+INSTANTIATE_TEST_SUITE_P(TaskKit, AnyOtherGradeFile, ::testing::ValuesIn(OtherEnds), task_kit::CaseName);
 
 TEST(TaskKit, ARunErrorPassesOnlyWithItsNumberAndNoGradeFile) {
     task_kit::Case stops{"Stops", Lines({"5 x 0"}), Answer, Answer, {}, 106};

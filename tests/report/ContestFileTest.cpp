@@ -25,6 +25,9 @@ struct SectionCase {
     std::vector<std::vector<int>> MaxScores;
 };
 
+// A failure names the row rather than its bytes.
+void PrintTo(const SectionCase &c, std::ostream *os) { *os << c.Name; }
+
 const SectionCase SectionCases[] = {
     {"OneSection", "1\r\nABC\r\n2.5\r\n3\r\n1\r\n10 20 30\r\n", "abc", "ABC", 3, 1, {{10, 20, 30}}},
     {"SpelledInLowerCase", "1\r\nAbc\r\n2.5\r\n1\r\n1\r\n1\r\n", "ABC", "Abc", 1, 1, {{1}}},
@@ -64,6 +67,9 @@ struct RefusedCase {
     std::string Bytes;
     const char *Error;
 };
+
+// A failure names the row rather than its bytes.
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.Name; }
 
 std::string Ones(int n) {
     std::string ones;

@@ -54,6 +54,9 @@ struct ValidCase {
     std::vector<int32_t> Times;
 };
 
+// A failure names the row rather than its bytes.
+void PrintTo(const ValidCase &c, std::ostream *os) { *os << c.Name; }
+
 const std::string Message80(80, 'x');
 
 const ValidCase ValidCases[] = {
@@ -115,6 +118,9 @@ struct BadCase {
     std::string Bytes;
     const char *Error;
 };
+
+// A failure names the row rather than its bytes.
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.Name; }
 
 const std::string Good = "  1  1  1\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n 3.1 HELYES\r\n18 27 36 \r\n";
 const std::string Messages3 = " 1.1 HELYES\r\n 2.1 HELYES\r\n 3.1 HELYES\r\n";

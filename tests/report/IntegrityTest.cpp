@@ -165,6 +165,9 @@ struct PlantCase {
     int Status;
 };
 
+// A failure names the row rather than its bytes.
+void PrintTo(const PlantCase &c, std::ostream *os) { *os << c.Name; }
+
 std::string TwentyTests() {
     std::string bytes;
     for (int t = 0; t < 20; ++t) bytes += "  1";
@@ -339,6 +342,9 @@ struct PlaceCase {
     bool WithContest;
     std::function<std::string(const TempDir &)> Complaint;  // the line on standard error
 };
+
+// A failure names the row rather than its bytes.
+void PrintTo(const PlaceCase &c, std::ostream *os) { *os << c.Name; }
 
 const PlaceCase PlaceCases[] = {
     {"DanglingLinkIntoAContestant",

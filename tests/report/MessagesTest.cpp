@@ -19,6 +19,9 @@ struct KnownCase {
     const char *Decoded;  // UTF-8
 };
 
+// A failure names the row rather than its bytes.
+void PrintTo(const KnownCase &c, std::ostream *os) { *os << c.Name; }
+
 const KnownCase KnownCases[] = {
     {"Correct", "HELYES", '+', "correct", "HELYES"},
     {"WrongAnswer", "HIBA: A megold\xE1s hib\xA0s", 'W', "wrong_answer", "HIBA: A megoldás hibás"},
@@ -81,6 +84,9 @@ struct NameCase {
     const char *Shown;
     std::size_t Width;
 };
+
+// A failure names the row rather than its bytes.
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.Name; }
 
 const NameCase NameCases[] = {
     {"Ascii", "alice", "alice", 5},

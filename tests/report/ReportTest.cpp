@@ -165,6 +165,9 @@ struct TextCase {
     const char *Text;
 };
 
+// A failure names the row rather than its bytes.
+void PrintTo(const TextCase &c, std::ostream *os) { *os << c.Name; }
+
 const TextCase TextCases[] = {
     {"correct", "  1  1  1\n 1.1 HELYES\n 2.1 HELYES\n 3.1 HELYES\n18 27 36 \n"},
     {"format_error",
@@ -428,6 +431,9 @@ struct UsageCase {
     std::vector<std::string> Arguments;
     const char *Complaint;  // the first line on standard error
 };
+
+// A failure names the row rather than its bytes.
+void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.Name; }
 
 const UsageCase UsageCases[] = {
     {"Nothing", {}, "grade-report: no TASK given"},
