@@ -1,0 +1,14 @@
+// grade-contest: grades a whole contest (see Contest.h).
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "contest/Contest.h"
+
+int main(int argc, char **argv) {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return contest::RunContest(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+}

@@ -1,0 +1,52 @@
+#include "contest/Outcome.h"
+
+#include <cstring>
+#include <regex>
+
+namespace contest {
+
+const char *FailureName(Failure kind) {
+    switch (kind) {
+    case Failure::None: return "ended with 0";
+    case Failure::ContestFileMissing: return "contest file missing";
+    case Failure::RunTimeError: return "run-time error";
+    case Failure::Interrupted: return "interrupted";
+    case Failure::Killed: return "killed after the time limit";
+    case Failure::OtherEnd: return "other end";
+    case Failure::NotStarted: return "not started";
+    case Failure::NotSetAside: return "old grade file not set aside";
+    case Failure::NoDirectory: return "no directory";
+    case Failure::NotRead: return "grade file not read";
+    }
+    return "";
+}
+
+std::string RunTimeErrorOf(const std::string &console) {
+    static const std::regex line("Runtime error ([0-9]{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\\.\r?\n?$");
+    std::smatch found;
+    if (!std::regex_search(console, found, line)) return "";
+    std::string number = found[1].str();
+    while (number.size() > 1 && number[0] == '0') number.erase(0, 1);
+    return "run-time error " + number + " at " + found[2].str();
+}
+
+Outcome Classify(const RunEnd &end, const std::string &timeLimit) {
+    switch (end.Ended) {
+    case RunEnd::How::NotStarted:
+        return {Failure::NotStarted, std::string("checker not started: ") + std::strerror(end.StartError)};
+    case RunEnd::How::TimedOut: return {Failure::Killed, "killed after " + timeLimit + " s"};
+    case RunEnd::How::Interrupted: return {Failure::Interrupted, "interrupted"};
+    case RunEnd::How::Signalled:
+        return {Failure::OtherEnd, "checker stopped by signal " + std::to_string(end.Signal) + " (" +
+                                       strsignal(end.Signal) + ")"};
+    case RunEnd::How::Exited: break;
+    }
+    if (end.Status == 0) return {Failure::None, ""};
+    if (end.Status == 1) return {Failure::ContestFileMissing, "contest file missing"};
+    if (end.Status == 255) return {Failure::Interrupted, "interrupted"};
+    std::string error = RunTimeErrorOf(end.Console);
+    if (!error.empty()) return {Failure::RunTimeError, "checker stopped: " + error};
+    return {Failure::OtherEnd, "checker stopped: exit status " + std::to_string(end.Status)};
+}
+
+}  // namespace contest

@@ -1,0 +1,47 @@
+// One task's results, gathered run by run and written as grade-report writes
+// them: the table, and the CSV file. The reading, checking and writing are
+// report_core's; this file is the one place that calls it, so that the rest
+// of grade-contest does not depend on how the report reads a grade file.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "contest/Layout.h"
+#include "report/Contestants.h"
+
+namespace contest {
+
+class TaskResults {
+public:
+    TaskResults(const Task &task, std::size_t contestants);
+
+    // A row without a score: the run did not end with 0, or never ran.
+    void SetFailed(std::size_t contestant, const std::string &directory, const std::string &reason);
+    // Reads the grade file that a run ending with 0 left; false when it could
+    // not be read (the row then says why).
+    bool ReadGraded(std::size_t contestant, const std::string &directory);
+    // The row's reason, for a row without a score.
+    const std::string &Reason(std::size_t contestant) const { return rows_[contestant].Error; }
+
+    // The table (rows ordered as grade-report orders them).
+    void WriteTable(std::ostream &out);
+    // The CSV file's bytes, in the table's order.
+    std::string CsvBytes();
+
+private:
+    void Sort();
+
+    const Task &task_;
+    std::vector<report::Contestant> rows_;
+    bool sorted_ = false;
+};
+
+// Writes bytes as directory/name in one step: under a temporary name of its
+// own, created exclusively, then renamed over the name (a link there is
+// replaced, never followed). False with error set when it fails.
+bool WriteFileInOneStep(const std::string &directory, const std::string &name, const std::string &bytes,
+                        std::string &error);
+
+}  // namespace contest
