@@ -16,9 +16,10 @@ struct CheckerRun {
 
 class Sandbox {
 public:
-    // Makes <tmp>/tests and <tmp>/work. The checker is placed as
-    // tests/<programName> (a copy, or a symbolic link when link is true).
-    explicit Sandbox(const std::string &programName = "ABC.exe", bool link = false);
+    // Makes <tmp>/tests and <tmp>/work. The checker, or the program at the
+    // path `program` when one is given, is placed as tests/<programName> (a
+    // copy, or a symbolic link when link is true).
+    explicit Sandbox(const std::string &programName = "ABC.exe", bool link = false, const std::string &program = "");
     ~Sandbox();
     Sandbox(const Sandbox &) = delete;
     Sandbox &operator=(const Sandbox &) = delete;
