@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -412,9 +413,7 @@ TEST(CsvContent, AFailedWriteKeepsTheOldCsv) {
               std::string::npos)
         << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("out/results.csv")), old);
-    std::vector<std::string> files;
-    for (const auto &entry : fs::directory_iterator(dir.Path("out"))) files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(NamesIn(dir.Path("out")), std::set<std::string>{"results.csv"});
 }
 
 // Ctrl-C while the report runs with its new CSV under way (the table waits
@@ -459,9 +458,7 @@ TEST(CsvContent, AnInterruptedRunKeepsTheOldCsv) {
     close(fds[0]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     EXPECT_EQ(ReadBytes(dir.Path("out/results.csv")), old);
-    std::vector<std::string> files;
-    for (const auto &entry : fs::directory_iterator(dir.Path("out"))) files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(NamesIn(dir.Path("out")), std::set<std::string>{"results.csv"});
 }
 
 TEST(CsvContent, HungarianSpreadsheets) {

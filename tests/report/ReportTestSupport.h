@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,13 @@ inline std::string ReadBytes(const std::string &path) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+// Every name in a directory: a file left behind under any name shows.
+inline std::set<std::string> NamesIn(const std::string &directory) {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 // What one run of the report gave: its exit status and what it printed.
