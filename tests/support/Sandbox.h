@@ -1,6 +1,7 @@
 // End-to-end test support: a throw-away test directory and contestant
-// directory, the built checker placed in the test directory under a task's
-// name, and a run of it as an organiser would start it.
+// directory, the built checker (or another program of the build) placed in
+// the test directory under a task's name, and a run of it as an organiser
+// would start it.
 #pragma once
 
 #include <string>
