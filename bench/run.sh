@@ -79,6 +79,14 @@ put_test() {
 # blanks: BLANK_MIB MiB of blanks.
 blanks() { head -c $((blank_mib << 20)) /dev/zero | tr '\0' ' '; }
 
+# make_blank_contest NAME PROGRAM ROWS INPUT EXPECTED BEFORE AFTER: a contest
+# of one test whose output is BEFORE, the blanks, then AFTER (printf %b texts).
+make_blank_contest() {
+  make_contest "$1" "$2" 1 "$3"
+  put_test "$1" 1 "$4" "$5" ''
+  { printf '%b' "$6"; blanks; printf '%b' "$7"; } >"$work/$1/contestant/ABC.ki1"
+}
+
 # The files a run reads, as a program names them from its contestant directory.
 files_read() {
   local tests=$1 n
@@ -103,9 +111,7 @@ make_contests_checker() {
       "$i $((i + 5)) $((i + 10)) $((i + 15)) $((i + 20))\r\n" \
       "$((i + 20)) $((i + 10)) $i $((i + 15)) $((i + 5))\r\n"
   done
-  make_contest checker-blank checker 1 1
-  put_test checker-blank 1 '3 3 0\r\n' '1 2 3\r\n' ''
-  { printf '3 1 2'; blanks; printf '\r\n'; } >"$work/checker-blank/contestant/ABC.ki1"
+  make_blank_contest checker-blank checker 1 '3 3 0\r\n' '1 2 3\r\n' '3 1 2' '\r\n'
 }
 
 # checker-tokens: eight words on a line, written one a line.
@@ -121,9 +127,7 @@ make_contests_checker-tokens() {
     done
     put_test tokens-small "${suffixes[$((i - 1))]}" "8\r\n$line\r\n" "$line\r\n" "$column"
   done
-  make_contest tokens-blank checker-tokens 1 1
-  put_test tokens-blank 1 '3\r\n' 'apple banana cherry\r\n' ''
-  { printf 'apple banana cherry'; blanks; printf '\r\n'; } >"$work/tokens-blank/contestant/ABC.ki1"
+  make_blank_contest tokens-blank checker-tokens 1 '3\r\n' 'apple banana cherry\r\n' 'apple banana cherry' '\r\n'
 }
 
 # checker-reals: five reals of six decimals, written with more digits.
@@ -138,9 +142,7 @@ make_contests_checker-reals() {
     done
     put_test reals-small "${suffixes[$((i - 1))]}" "5\r\n" "$expected\r\n" "$output\r\n"
   done
-  make_contest reals-blank checker-reals 1 1
-  put_test reals-blank 1 '3\r\n' '1.500000 2.250000 3.125000\r\n' ''
-  { printf '1.5000001 2.25 3.125'; blanks; printf '\r\n'; } >"$work/reals-blank/contestant/ABC.ki1"
+  make_blank_contest reals-blank checker-reals 1 '3\r\n' '1.500000 2.250000 3.125000\r\n' '1.5000001 2.25 3.125' '\r\n'
 }
 
 # checker-rows: three rows of four tokens each, the output's blanks wider.
@@ -152,9 +154,8 @@ make_contests_checker-rows() {
       "$i $((i * 2)) $((i * 3)) $((i * 4))\r\n${words[$((i % 20))]} ${words[$(((i + 1) % 20))]} x y\r\n-$i 0 $i done\r\n" \
       "$i  $((i * 2))  $((i * 3))  $((i * 4))\r\n${words[$((i % 20))]}\t${words[$(((i + 1) % 20))]} x y \r\n-$i 0 $i done\r\n"
   done
-  make_contest rows-blank checker-rows 1 3
-  put_test rows-blank 1 '5\r\n' '4 23\r\n66\r\n4 8 15 16 23\r\n' ''
-  { printf '4 23'; blanks; printf '\r\n66\r\n4 8 15 16 23\r\n'; } >"$work/rows-blank/contestant/ABC.ki1"
+  make_blank_contest rows-blank checker-rows 3 '5\r\n' '4 23\r\n66\r\n4 8 15 16 23\r\n' '4 23' \
+    '\r\n66\r\n4 8 15 16 23\r\n'
 }
 
 # check NAME PASSES: one run must pass every test and row, so that no failing

@@ -43,9 +43,9 @@
 // its three files there), in test order, with InpFile, ExpFile and OutFile
 // open for reading at their first byte and no error pending. Every row's
 // score starts at 0 and its message empty; what the judgment records there
-// is the test's result. Whatever it leaves unread is dropped, and so is an error left
-// pending, when the entry closes the files: take or check an error before
-// recording a verdict that rests on what was read.
+// is the test's result. Whatever it leaves unread is dropped, and so is an
+// error left pending, when the entry closes the files: take or check an
+// error before recording a verdict that rests on what was read.
 void CheckTest();
 
 // ---- The current test and the task ---------------------------------------

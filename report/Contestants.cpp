@@ -107,7 +107,8 @@ TaskInfo MakeTaskInfo(const std::string &typed, const std::optional<ContestTask>
     TaskInfo info;
     info.Task = contest ? contest->Name : typed;
     // The checker cuts a file name at a NUL and to its first 79 bytes.
-    info.GradeName = (info.Task + ".grd").substr(0, std::min((info.Task + ".grd").find('\0'), NameBytes));
+    const std::string name = info.Task + ".grd";
+    info.GradeName = name.substr(0, std::min(name.find('\0'), NameBytes));
     info.Contest = contest;
     return info;
 }

@@ -1,8 +1,9 @@
 #include "report/DisplayText.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
+
+#include "report/Messages.h"
 
 namespace report {
 
@@ -57,14 +58,6 @@ bool InRanges(const Range (&ranges)[N], uint32_t code) {
     return false;
 }
 
-bool IsPlainByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E && byte != '\\'; }
-
-void AppendEscape(std::string &out, unsigned char byte) {
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-    out += hex;
-}
-
 // The well-formed UTF-8 sequence at the start of text (no overlong forms,
 // no surrogates, nothing above U+10FFFF): its length and code point, or a
 // length of 0.
@@ -108,12 +101,14 @@ std::string DisplayName(std::string_view bytes) {
     std::string out;
     while (!bytes.empty()) {
         const auto byte = static_cast<unsigned char>(bytes.front());
-        const Sequence sequence = byte >= 0x80 ? Utf8Sequence(bytes) : Sequence{1, byte};
+        const Sequence sequence = Utf8Sequence(bytes);
         const std::size_t take = sequence.Length == 0 ? 1 : sequence.Length;
-        if (byte < 0x80 ? IsPlainByte(byte) : sequence.Length > 0 && !InRanges(Hidden, sequence.Code))
-            out.append(bytes.substr(0, take));
+        const std::string_view piece = bytes.substr(0, take);
+        // What is not shown as it is gets the escapes of the messages (Messages.h).
+        if (byte < 0x80 ? IsPlainAscii(piece) : sequence.Length > 0 && !InRanges(Hidden, sequence.Code))
+            out.append(piece);
         else
-            for (std::size_t i = 0; i < take; ++i) AppendEscape(out, static_cast<unsigned char>(bytes[i]));
+            out += EscapeBytes(piece);
         bytes.remove_prefix(take);
     }
     return out;

@@ -76,10 +76,6 @@ private:
     long long handle_ = -1;  // the host's own, -1 when none
 };
 
-// The whole of `bytes` as the new `target`, through a Replacement; the
-// system's words on failure, empty on success.
-std::string WriteWhole(const std::string &target, const std::string &bytes);
-
 // A write to a pipe nobody reads fails with an error instead of ending the
 // process by a signal.
 void TreatBrokenPipeAsFailure();

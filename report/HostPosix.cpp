@@ -247,14 +247,18 @@ bool Replacement::Write(const char *bytes, std::size_t size) {
 bool Replacement::Commit() {
     if (handle_ < 0 || !error_.empty()) return false;
     const int fd = static_cast<int>(handle_);
-    if (fsync(fd) != 0 || close(fd) != 0) {
+    if (fsync(fd) != 0) {
         error_ = std::strerror(errno);
-        unlink(temporary_.c_str());
-        ForgetTemporary();
-        handle_ = -1;
+        Discard();
         return false;
     }
     handle_ = -1;
+    if (close(fd) != 0) {
+        error_ = std::strerror(errno);
+        unlink(temporary_.c_str());
+        ForgetTemporary();
+        return false;
+    }
     const bool renamed = rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!renamed) {
         error_ = std::strerror(errno);
@@ -266,12 +270,6 @@ bool Replacement::Commit() {
     Descriptor dir(open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0) fsync(dir.Get());
     return true;
-}
-
-std::string WriteWhole(const std::string &target, const std::string &bytes) {
-    Replacement file(target);
-    if (file.Write(bytes.data(), bytes.size())) file.Commit();
-    return file.Error();
 }
 
 void TreatBrokenPipeAsFailure() { signal(SIGPIPE, SIG_IGN); }

@@ -174,12 +174,6 @@ bool Replacement::Commit() {
     return true;
 }
 
-std::string WriteWhole(const std::string &target, const std::string &bytes) {
-    Replacement file(target);
-    if (file.Write(bytes.data(), bytes.size())) file.Commit();
-    return file.Error();
-}
-
 void TreatBrokenPipeAsFailure() {}
 
 }  // namespace report::host

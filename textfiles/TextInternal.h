@@ -1,6 +1,7 @@
 // What the text layer keeps to itself and only its own tests and the fuzz
-// targets reach: the size of a refill and of a hand-over, and the number of a source file in
-// run-time error locations. The other layers never include this header.
+// targets reach: the size of a refill and of a hand-over, and the number of
+// a source file in run-time error locations. The other layers never include
+// this header.
 #pragma once
 
 #include <cstdint>

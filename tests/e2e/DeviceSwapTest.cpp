@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,37 +26,9 @@ namespace {
 
 const std::string NoOutput = "HIBA: Nincs output \xE1llom\xE1ny";
 
-// Runs the checker of box once under strace, which writes every open of the
-// process, with the files the descriptors name, to log. The exit status of
-// the checker (strace gives it back), or -1 when the run did not end within
-// ten seconds.
-int TracedRun(const std::string &strace, const Sandbox &box, const std::string &log) {
-    std::vector<std::string> words = {strace, "-f", "-qq", "-y", "-e", "trace=open,openat,openat2", "-o", log,
-                                      box.ProgramPath()};
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    char *envp[] = {nullptr};
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(box.WorkDir().c_str()) != 0) _exit(120);
-        int null = open("/dev/null", O_RDWR);
-        if (null < 0 || dup2(null, 1) < 0) _exit(121);
-        execve(argv[0], argv.data(), envp);
-        _exit(122);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// The options under which strace logs every open, with the file that each
+// descriptor names.
+const std::vector<std::string> OpenTrace = {"-f", "-qq", "-y", "-e", "trace=open,openat,openat2"};
 
 struct OpenCounts {
     int PathOnlyOntoDevice = 0;  // the swap was met: the name led to the device
@@ -82,8 +51,7 @@ void CountOpens(const std::string &log, OpenCounts &counts) {
 
 TEST(DeviceSwap, ADeviceSwappedInUnderTheOutputIsNeverOpened) {
     if (HostUnderTest() != Host::Posix) GTEST_SKIP() << "runs on Linux only: the open through a path-only descriptor";
-    const std::string strace = StraceProgram;
-    ASSERT_FALSE(strace.empty()) << StraceNeeded;
+    ASSERT_FALSE(StraceProgram.empty()) << StraceNeeded;
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     const std::string output = box.WorkDir() + "/ABC.ki1", device = box.WorkDir() + "/device.lnk";
@@ -107,7 +75,7 @@ TEST(DeviceSwap, ADeviceSwappedInUnderTheOutputIsNeverOpened) {
     while (counts.PathOnlyOntoDevice < 5 && counts.OntoDevice.empty() && runs < 1000 &&
            std::chrono::steady_clock::now() < until) {
         ++runs;
-        int status = TracedRun(strace, box, log);
+        int status = RunUnderStrace(box, OpenTrace, log, 10);
         ASSERT_EQ(status, 0) << "run " << runs;
         std::string grade = box.ReadWorkFile("ABC.grd");
         EXPECT_TRUE(grade == AbcJudged() || grade == AbcGrade(NoOutput)) << "run " << runs << ":\n" << grade;

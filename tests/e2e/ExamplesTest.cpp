@@ -35,13 +35,6 @@ const ExampleTask Tasks[] = {
     {"STAT", "checker-rows"},
 };
 
-// The built program of a target, of the host under test: it lies beside the
-// checker in the same build.
-std::string ProgramFile(const std::string &target) {
-    const fs::path checker = ProgramUnderTest();
-    return (checker.parent_path() / (target + checker.extension().string())).string();
-}
-
 std::vector<std::string> ContestantNames() {
     std::vector<std::string> names;
     std::error_code missing;
@@ -81,8 +74,7 @@ TEST_P(ExampleContestant, GradeFileMatchesExpected) {
     const fs::path console = Examples / "expected" / name / (task + ".console");
     const std::string expectedConsole = fs::exists(console) ? ReadBytes(console.string()) : "";
 
-    Sandbox box(task + ".exe");
-    fs::copy_file(ProgramFile(GetParam().Task.Program), box.ProgramPath(), fs::copy_options::overwrite_existing);
+    Sandbox box(task + ".exe", false, BuiltProgram(GetParam().Task.Program));
     CopyFiles(Examples / "tests" / task, box.TestDir());
     fs::copy_file(Examples / "tests" / "verseny.dat", fs::path(box.TestDir()) / "verseny.dat");
     CopyFiles(Examples / "contestants" / name, box.WorkDir());

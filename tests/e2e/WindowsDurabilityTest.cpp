@@ -5,16 +5,9 @@
 // Skipped on POSIX, whose syncs are the POSIX tests' to show.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/Fixture.h"
@@ -24,38 +17,9 @@
 
 namespace {
 
-// Runs the program of box as the Windows tests start it (wine by its full
-// path, with its environment), under strace, which
-// writes every fsync and fdatasync of it, with the files they name, to log.
-// The exit status, or -1 when the run did not end within 60 s.
-int TracedRun(const std::string &strace, const Sandbox &box, const std::string &log) {
-    Launch launch(box.ProgramPath(), box.ProgramPath());
-    std::vector<std::string> words = {strace, "-f", "-qq", "-y", "-e", "trace=fsync,fdatasync", "-e", "signal=none",
-                                      "-o", log};
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    for (char *const *argument = launch.Argv(); *argument != nullptr; ++argument) argv.push_back(*argument);
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(box.WorkDir().c_str()) != 0) _exit(120);
-        int null = open("/dev/null", O_RDWR);
-        if (null < 0 || dup2(null, 1) < 0) _exit(121);
-        execve(argv[0], argv.data(), launch.Envp());
-        _exit(122);
-    }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+// The options under which strace logs every fsync and fdatasync of wine's
+// processes, with the file that each descriptor names.
+const std::vector<std::string> SyncTrace = {"-f", "-qq", "-y", "-e", "trace=fsync,fdatasync", "-e", "signal=none"};
 
 // The files that the logged syncs named, in their order.
 std::vector<std::string> SyncedFiles(const std::string &log) {
@@ -74,13 +38,12 @@ std::vector<std::string> SyncedFiles(const std::string &log) {
 
 TEST(WindowsDurability, TheNewFileAndThenItsDirectoryAreFlushed) {
     SKIP_UNLESS_RUNS_HERE(WindowsOnly("the Windows program's flushes, under Wine"));
-    const std::string strace = StraceProgram;
-    ASSERT_FALSE(strace.empty()) << StraceNeeded;
+    ASSERT_FALSE(StraceProgram.empty()) << StraceNeeded;
     Sandbox box;
     PlaceAll(box, AbcOneTest());
     const std::string log = box.Root() + "/syncs.log";
 
-    ASSERT_EQ(TracedRun(strace, box, log), 0);
+    ASSERT_EQ(RunUnderStrace(box, SyncTrace, log, 60), 0);
 
     EXPECT_EQ(box.ReadWorkFile("ABC.grd"), AbcJudged());
     std::vector<std::string> files = SyncedFiles(log);

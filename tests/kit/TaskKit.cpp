@@ -1,46 +1,16 @@
 #include "kit/TaskKit.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <regex>
-#include <stdexcept>
 
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
-
-namespace fs = std::filesystem;
 
 namespace task_kit {
 
 namespace {
 
 const char TimeLimit[] = "10";
-
-// A test directory and a contestant directory under a fresh directory of
-// /tmp, removed with all they hold.
-class Directories {
-public:
-    Directories() {
-        char pattern[] = "/tmp/task-kit-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        fs::create_directory(Tests());
-        fs::create_directory(Work());
-    }
-    ~Directories() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    Directories(const Directories &) = delete;
-    Directories &operator=(const Directories &) = delete;
-
-    std::string Tests() const { return root_ + "/tests"; }
-    std::string Work() const { return root_ + "/work"; }
-
-private:
-    std::string root_;
-};
 
 // The contest file of the one task: one test, a row per maximum score.
 std::string ContestFile(const Task &task) {
@@ -55,34 +25,23 @@ void PrintTo(const Case &c, std::ostream *os) { *os << c.Name; }
 
 std::string Lines(const std::vector<std::string> &lines) { return CrLf(lines); }
 
-std::string ProgramOf(const char *target) {
-    if (HostUnderTest() == Host::Windows) return WindowsBuildFile(std::string(target) + ".exe");
-    return std::string(TASK_KIT_POSIX_BUILD) + "/" + target;
-}
-
 Outcome RunCase(const Task &task, const Case &c) {
-    Directories dirs;
-    std::string name = task.Name;
-    std::string program = dirs.Tests() + "/" + name + ".exe";
-    fs::copy_file(ProgramOf(task.Program), program);
-    WriteBytes(dirs.Tests() + "/verseny.dat", ContestFile(task));
-    auto put = [](const std::string &path, const std::optional<std::string> &bytes) {
-        if (bytes) WriteBytes(path, *bytes);
-    };
-    put(dirs.Tests() + "/" + name + ".be1", c.Input);
-    put(dirs.Tests() + "/" + name + ".ki1", c.Expected);
-    WriteBytes(dirs.Work() + "/" + name + ".exe", "");
-    WriteBytes(dirs.Work() + "/" + name + ".st1", TimeFile(c.Ticks));
-    put(dirs.Work() + "/" + name + ".ki1", c.Output);
+    const std::string name = task.Name;
+    Sandbox box(name + ".exe", false, BuiltProgram(task.Program));
+    box.PutTestFile("verseny.dat", ContestFile(task));
+    if (c.Input) box.PutTestFile(name + ".be1", *c.Input);
+    if (c.Expected) box.PutTestFile(name + ".ki1", *c.Expected);
+    box.PutWorkFile(name + ".exe", "");
+    box.PutWorkFile(name + ".st1", TimeFile(c.Ticks));
+    if (c.Output) box.PutWorkFile(name + ".ki1", *c.Output);
 
-    CheckerRun run = RunProgram(program, program, dirs.Work());
+    CheckerRun run = box.Run();
     Outcome outcome;
     outcome.ExitStatus = run.ExitStatus;
     outcome.Signalled = run.Signalled;
     outcome.Console = run.StdOut;
-    std::string grade = dirs.Work() + "/" + name + ".grd";
-    outcome.GradeWritten = FileExists(grade);
-    if (outcome.GradeWritten) outcome.Grade = ReadBytes(grade);
+    outcome.GradeWritten = box.WorkFileExists(name + ".grd");
+    if (outcome.GradeWritten) outcome.Grade = box.ReadWorkFile(name + ".grd");
     return outcome;
 }
 

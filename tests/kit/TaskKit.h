@@ -78,10 +78,6 @@ Outcome RunCase(const Task &task, const Case &c);
 // with its run-time error and no grade file.
 ::testing::AssertionResult EndsAsExpected(const Task &task, const Case &c);
 
-// The host's program of a build target: build/<target> for the POSIX host,
-// the cross build's <target>.exe for the Windows one.
-std::string ProgramOf(const char *target);
-
 // Each case its own named test: the case's Name.
 std::string CaseName(const ::testing::TestParamInfo<Case> &info);
 

@@ -18,65 +18,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ReportTestSupport.h"
 #include "report/Command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "grade-report-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-        // Reachable by the unprivileged user of the permission case.
-        fs::permissions(root_, fs::perms(0755));
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    std::string Path(const std::string &relative) const { return (root_ / relative).string(); }
-    void Put(const std::string &relative, const std::string &bytes) const {
-        fs::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative, std::ios::binary) << bytes;
-    }
-
-private:
-    fs::path root_;
-};
-
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-struct Result {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-    bool TimedOut = false;
-};
-
-Result Report(const std::vector<std::string> &arguments) {
-    std::ostringstream out, err;
-    Result result;
-    result.Status = report::RunReport(arguments, out, err);
-    result.Out = out.str();
-    result.Err = err.str();
-    return result;
-}
+using namespace report_test;
 
 // Drains a descriptor that is ready; false at its end.
 bool Drain(int fd, std::string &into) {
@@ -458,9 +413,7 @@ TEST(CsvContent, AFailedWriteKeepsTheOldCsv) {
               std::string::npos)
         << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("out/results.csv")), old);
-    std::vector<std::string> files;
-    for (const auto &entry : fs::directory_iterator(dir.Path("out"))) files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(NamesIn(dir.Path("out")), std::set<std::string>{"results.csv"});
 }
 
 // Ctrl-C while the report runs with its new CSV under way (the table waits
@@ -505,9 +458,7 @@ TEST(CsvContent, AnInterruptedRunKeepsTheOldCsv) {
     close(fds[0]);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     EXPECT_EQ(ReadBytes(dir.Path("out/results.csv")), old);
-    std::vector<std::string> files;
-    for (const auto &entry : fs::directory_iterator(dir.Path("out"))) files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"results.csv"});
+    EXPECT_EQ(NamesIn(dir.Path("out")), std::set<std::string>{"results.csv"});
 }
 
 TEST(CsvContent, HungarianSpreadsheets) {

@@ -16,61 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestSupport.h"
 #include "report/Command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace report_test;
+
 const fs::path Examples = EXAMPLES_DIR;
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "grade-report-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-
-    std::string Path(const std::string &relative) const { return (root_ / relative).string(); }
-    // A contestant directory holding one file (a grade file, by default).
-    std::string Contestant(const std::string &name, const std::string &bytes, const std::string &file = "ABC.grd") const {
-        fs::create_directories(root_ / name);
-        Put(name + "/" + file, bytes);
-        return Path(name);
-    }
-    void Put(const std::string &relative, const std::string &bytes) const {
-        std::ofstream(root_ / relative, std::ios::binary) << bytes;
-    }
-
-private:
-    fs::path root_;
-};
-
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-struct Result {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-Result Report(const std::vector<std::string> &arguments) {
-    std::ostringstream out, err;
-    int status = report::RunReport(arguments, out, err);
-    return {status, out.str(), err.str()};
-}
 
 const char *const ExampleNames[] = {"correct",         "format_error", "missing_output", "missing_program",
                                     "repeated",        "time_limit",   "too_many",       "wrong_set"};

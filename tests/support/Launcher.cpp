@@ -1,6 +1,7 @@
 #include "support/Launcher.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
@@ -28,6 +29,11 @@ std::string ProgramUnderTest() {
 std::string WindowsBuildFile(const std::string &name) {
     NeedWindowsBuild();
     return std::string(WINDOWS_BUILD) + "/" + name;
+}
+
+std::string BuiltProgram(const std::string &target) {
+    const std::filesystem::path checker = ProgramUnderTest();
+    return (checker.parent_path() / (target + checker.extension().string())).string();
 }
 
 Launch::Launch(const std::string &path, const std::string &argv0, const std::vector<std::string> &arguments) {

@@ -25,6 +25,11 @@ std::string ProgramUnderTest();
 // A file of the Windows cross build, such as "precision_probe.exe".
 std::string WindowsBuildFile(const std::string &name);
 
+// The program of a build target (add_task_checker), of the host under test:
+// it lies beside the checker in the same build, "checker-tokens" in this
+// build or "checker-tokens.exe" in the Windows cross build.
+std::string BuiltProgram(const std::string &target);
+
 // A start, ready for execve: build it before fork, use it in the child.
 class Launch {
 public:

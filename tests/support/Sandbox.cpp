@@ -52,16 +52,17 @@ std::string CrLf(const std::vector<std::string> &lines) {
     return joined;
 }
 
-Sandbox::Sandbox(const std::string &programName, bool link) : programName_(programName) {
+Sandbox::Sandbox(const std::string &programName, bool link, const std::string &program) : programName_(programName) {
     char pattern[] = "/tmp/checker-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     fs::create_directory(TestDir());
     fs::create_directory(WorkDir());
+    const std::string placed = program.empty() ? CheckerBinary() : program;
     if (link)
-        fs::create_symlink(CheckerBinary(), ProgramPath());
+        fs::create_symlink(placed, ProgramPath());
     else
-        fs::copy_file(CheckerBinary(), ProgramPath());
+        fs::copy_file(placed, ProgramPath());
 }
 
 Sandbox::~Sandbox() {

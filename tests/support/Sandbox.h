@@ -1,6 +1,7 @@
 // End-to-end test support: a throw-away test directory and contestant
-// directory, the built checker placed in the test directory under a task's
-// name, and a run of it as an organiser would start it.
+// directory, the built checker (or another program of the build) placed in
+// the test directory under a task's name, and a run of it as an organiser
+// would start it.
 #pragma once
 
 #include <string>
@@ -16,9 +17,10 @@ struct CheckerRun {
 
 class Sandbox {
 public:
-    // Makes <tmp>/tests and <tmp>/work. The checker is placed as
-    // tests/<programName> (a copy, or a symbolic link when link is true).
-    explicit Sandbox(const std::string &programName = "ABC.exe", bool link = false);
+    // Makes <tmp>/tests and <tmp>/work. The checker, or the program at the
+    // path `program` when one is given, is placed as tests/<programName> (a
+    // copy, or a symbolic link when link is true).
+    explicit Sandbox(const std::string &programName = "ABC.exe", bool link = false, const std::string &program = "");
     ~Sandbox();
     Sandbox(const Sandbox &) = delete;
     Sandbox &operator=(const Sandbox &) = delete;

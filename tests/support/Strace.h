@@ -1,10 +1,21 @@
 // strace, for the end-to-end tests that look at a run's system calls: the
 // one that CMake found (tests/CMakeLists.txt), or "" where it found none.
 // scripts/ensure-tools.sh installs it, so a test that needs it fails,
-// rather than skips, without it.
+// rather than skips, without it. And one run of a sandbox's program under it.
 #pragma once
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "support/Launcher.h"
+#include "support/Sandbox.h"
 
 #ifndef STRACE_PROGRAM
 #error "STRACE_PROGRAM is defined for the end-to-end tests by tests/CMakeLists.txt"
@@ -14,3 +25,40 @@ inline const std::string StraceProgram = STRACE_PROGRAM;
 
 // What such a test says when StraceProgram is "".
 inline constexpr char StraceNeeded[] = "strace is needed (scripts/ensure-tools.sh installs it)";
+
+// Runs the program of box as the tests start it (support/Launcher.h: the
+// checker itself, or wine with the Windows program), from its contestant's
+// directory with standard output to /dev/null, under StraceProgram with
+// these options; strace writes its lines to log. The program's exit status
+// (strace gives it back), or -1 when the run did not end within `seconds`
+// and was killed.
+inline int RunUnderStrace(const Sandbox &box, const std::vector<std::string> &options, const std::string &log,
+                          int seconds) {
+    Launch launch(box.ProgramPath(), box.ProgramPath());
+    std::vector<std::string> words = {StraceProgram};
+    words.insert(words.end(), options.begin(), options.end());
+    words.insert(words.end(), {"-o", log});
+    std::vector<char *> argv;
+    for (std::string &word : words) argv.push_back(word.data());
+    for (char *const *argument = launch.Argv(); *argument != nullptr; ++argument) argv.push_back(*argument);
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(box.WorkDir().c_str()) != 0) _exit(120);
+        int null = open("/dev/null", O_RDWR);
+        if (null < 0 || dup2(null, 1) < 0) _exit(121);
+        execve(argv[0], argv.data(), launch.Envp());
+        _exit(122);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

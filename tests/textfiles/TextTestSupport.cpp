@@ -91,6 +91,12 @@ std::string Shown(const std::string &bytes) {
     return shown;
 }
 
+std::string TokenOf(int length) {
+    std::string token;
+    for (int i = 0; i < length; ++i) token += static_cast<char>('a' + i % 26);
+    return token;
+}
+
 namespace {
 // "[shown]". Built by appending: g++ 12 at -O3 reports a false overlap inside
 // std::string for "[" + shown.

@@ -77,6 +77,10 @@ std::string RunScript(TextFile &file, const std::string &script);
 // Shows bytes as Perform shows the result of ReadLine, without the brackets.
 std::string Shown(const std::string &bytes);
 
+// A token of length bytes that differ along it ("abc...z" over and over),
+// so that a wrong cut shows.
+std::string TokenOf(int length);
+
 // The read block sizes that every reading test runs with.
 std::vector<int> ReadBlockSizes();
 

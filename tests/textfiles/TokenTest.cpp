@@ -8,13 +8,6 @@
 namespace textfiles_test {
 namespace {
 
-// Token bytes that differ along the token, so a wrong cut shows.
-std::string TokenOf(int length) {
-    std::string token;
-    for (int i = 0; i < length; ++i) token += static_cast<char>('a' + i % 26);
-    return token;
-}
-
 std::string Part(const std::string &token, size_t from, size_t length) { return "[" + token.substr(from, length) + "]"; }
 
 const std::string Long = TokenOf(600);

@@ -6,13 +6,6 @@
 namespace textfiles_test {
 namespace {
 
-// Token bytes that differ along the token, so a wrong cut shows.
-std::string TokenOf(int length) {
-    std::string token;
-    for (int i = 0; i < length; ++i) token += static_cast<char>('a' + i % 26);
-    return token;
-}
-
 // token with its byte at changes to '#'.
 std::string Changed(std::string token, size_t at) {
     token[at] = '#';
