@@ -29,16 +29,20 @@ std::string CountFault(const GradeFile &grade, const ContestTask &task) {
 
 // Every score is 0 or what a correct test or row earns: the row's maximum
 // from the contest file, or 1 (the set-of-numbers task scores 1 whatever the
-// maximum).
+// maximum). A negative maximum is earned as it stands, so with the contest
+// file a score lies between the lesser of 0 and the maximum and the larger
+// of 1 and the maximum; without it, only a negative score is refused.
 std::string ScoreFault(const GradeFile &grade, const ContestTask *task) {
     for (int r = 0; r < grade.Rows; ++r)
         for (int t = 0; t < grade.Tests; ++t) {
             const int score = grade.Scores[r][t];
-            if (score < 0)
+            const int maximum = task ? task->MaxScores[r][t] : 0;
+            if (score < std::min(0, maximum))
                 return "implausible score: " + std::to_string(score) + " in " + Place(r, t) +
-                       " (a checker's scores are never negative)";
+                       (maximum < 0 ? ", where at least " + std::to_string(maximum) + " can be earned"
+                                    : " (a checker's scores are never negative)");
             if (!task) continue;
-            const int most = std::max(1, task->MaxScores[r][t]);
+            const int most = std::max(1, maximum);
             if (score > most)
                 return "implausible score: " + std::to_string(score) + " in " + Place(r, t) + ", where at most " +
                        std::to_string(most) + " can be earned";

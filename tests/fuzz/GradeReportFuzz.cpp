@@ -118,7 +118,8 @@ bool CheckerCouldWrite(const report::GradeFile &grade, const report::ContestTask
     for (int r = 0; r < grade.Rows; ++r)
         for (int t = 0; t < grade.Tests; ++t) {
             const int score = grade.Scores[r][t];
-            if (score < 0 || (task && score > std::max(1, task->MaxScores[r][t]))) return false;
+            const int maximum = task ? task->MaxScores[r][t] : 0;  // a negative maximum is earned as it stands
+            if (score < std::min(0, maximum) || (task && score > std::max(1, maximum))) return false;
         }
     if (grade.Rows > 0 && grade.Tests > 0 && grade.Messages[0][0] == "HIBA: nincs EXE \xE1llom\xE1ny!") {
         for (int t = 0; t < grade.Tests; ++t) {

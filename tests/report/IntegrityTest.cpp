@@ -162,6 +162,18 @@ const PlantCase PlantCases[] = {
      [](const TempDir &d) { d.Put("mallory/ABC.grd", " -5  1  1\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n 3.1 HELYES\r\n18 27 36 \r\n"); },
      false, "mallory     not read: ABC.grd implausible score: -5 in row 1 of test 1 (a checker's scores are never negative)",
      1},
+    {"NegativeMaximumEarnedAsItStands",
+     [](const TempDir &d) {
+         d.Put("tests/verseny.dat", "1\r\nABC\r\n2.5\r\n3\r\n1\r\n-2 1 1\r\n");
+         d.Put("mallory/ABC.grd", " -2  1  1\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n 3.1 HELYES\r\n18 27 36 \r\n");
+     },
+     true, "mallory    + + +      0     4.45", 0},
+    {"BelowANegativeMaximum",
+     [](const TempDir &d) {
+         d.Put("tests/verseny.dat", "1\r\nABC\r\n2.5\r\n3\r\n1\r\n-2 1 1\r\n");
+         d.Put("mallory/ABC.grd", " -3  1  1\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n 3.1 HELYES\r\n18 27 36 \r\n");
+     },
+     true, "mallory     not read: ABC.grd implausible score: -3 in row 1 of test 1, where at least -2 can be earned", 1},
     {"PointsBesideNoProgramFile",
      [](const TempDir &d) {
          d.Put("mallory/ABC.grd", "  0  1  1\r\n 1.1 HIBA: nincs EXE \xE1llom\xE1ny!\r\n 2.1 \r\n 3.1 \r\n-1 -1 -1 \r\n");
