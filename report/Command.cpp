@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char Version[] = "grade-report 2.0\n";
+const char Version[] = "grade-report " GRADE_REPORT_VERSION "\n";
 
 const char Usage[] =
     "usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...\n"

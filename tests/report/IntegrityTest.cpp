@@ -572,7 +572,7 @@ TEST(CommandLineManners, HelpNamesEveryOptionTheExitStatusesAndTheVerdicts) {
 TEST(CommandLineManners, Version) {
     const Result result = Report({"--version"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out.substr(0, 13), "grade-report ");
+    EXPECT_EQ(result.Out, "grade-report 1.0.0\n");
 }
 
 // The built program with its standard output on a pipe that nobody reads:
