@@ -16,57 +16,22 @@
  *   bench_floor [--durable] [--stat] OUTPUT FILE...
  *
  * Exit status 0, or 1 when a file cannot be opened, read or written. */
-#define _GNU_SOURCE /* O_PATH */
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FloorOpen.h"
+
 static unsigned char Block[128 * 1024];
 
-/* Whether each file is looked at before and after it is opened (--stat). */
+/* Whether each file is looked at before it is opened (--stat). */
 static int LookAtFiles;
 
-#if defined(__linux__)
-/* /proc/self/fd as a path only, opened at the first look; -1 without it. */
-static int DescriptorDirectory = -2;
-
-/* Opens a regular file for reading through a path-only descriptor of its
- * name: what was looked at is what is opened. */
-static int OpenThroughPath(const char *name) {
-    if (DescriptorDirectory == -2) DescriptorDirectory = open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (DescriptorDirectory < 0) return -1;
-    int path = open(name, O_PATH | O_CLOEXEC);
-    if (path < 0) return -1;
-    struct stat info;
-    int fd = -1;
-    if (fstat(path, &info) == 0 && S_ISREG(info.st_mode)) {
-        char entry[16];
-        snprintf(entry, sizeof entry, "%d", path);
-        fd = openat(DescriptorDirectory, entry, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-    close(path);
-    return fd;
-}
-#endif
-
 /* Opens a file for reading; with --stat only a regular file, seen as one
- * before it is opened (and, without a path-only open, once open too). */
-static int OpenToRead(const char *name) {
-#if defined(__linux__)
-    if (LookAtFiles) return OpenThroughPath(name);
-#endif
-    struct stat info;
-    if (LookAtFiles && (stat(name, &info) != 0 || !S_ISREG(info.st_mode))) return -1;
-    int fd = open(name, O_RDONLY);
-    if (fd < 0 || !LookAtFiles) return fd;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
+ * before it is opened, as the checker's host layer opens it (FloorOpen.h). */
+static int OpenToRead(const char *name) { return LookAtFiles ? OpenLookedAt(name) : open(name, O_RDONLY); }
 
 static int ReadToEnd(const char *name) {
     int fd = OpenToRead(name);
