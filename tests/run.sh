@@ -15,6 +15,7 @@ bash scripts/ensure-tools.sh windows
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCHECKER_WERROR=ON >/dev/null
 cmake --build build-windows -j "$jobs"
+bash tests/windows/zip_test.sh build-windows
 
 echo "== build and test, the Windows program under Wine too"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHECKER_WERROR=ON -DCHECKER_BENCH=ON \

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# CPack of the Windows cross build makes the zip an organiser unpacks: every
+# checker program, grade-report and the README side by side.
+# Usage: zip_test.sh WINDOWS_BUILD_DIR
+set -euo pipefail
+build=$1
+rm -f "$build"/contest-checker-*-windows-x86_64.zip
+(cd "$build" && cpack >/dev/null)
+zips=("$build"/contest-checker-*-windows-x86_64.zip)
+[[ -f "${zips[0]}" ]] || { echo "no Windows zip in $build"; exit 1; }
+listing=$(cmake -E tar tf "${zips[0]}")
+for file in checker.exe checker-tokens.exe checker-reals.exe checker-rows.exe grade-report.exe README.md; do
+  grep -q "^contest-checker-[^/]*/$file\$" <<<"$listing" || { echo "the Windows zip lacks $file"; exit 1; }
+done
+echo "Windows zip: ${zips[0]##*/}"
