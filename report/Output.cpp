@@ -19,10 +19,21 @@ std::string LeftAligned(const std::string &text, std::size_t width) {
     return shown >= width ? text : text + std::string(width - shown, ' ');
 }
 
-// The verdict of a test: its row 1 message decides (rows 2 to 5 carry
-// nothing in this checker's files); a file without rows has no message.
+// The verdict of a test in the CSV: its row 1 message decides (the only row
+// of most tasks); a file without rows has no message.
 Verdict TestVerdict(const GradeFile &grade, int test) {
     return grade.Rows > 0 ? Classify(grade.Messages[test][0]) : Verdict::Empty;
+}
+
+// A test's cell in the table: one verdict character for each of the rows
+// shown, so that a task of several score rows shows every row's verdict;
+// blank for rows the file does not have, and "-" where it has none at all.
+std::string TestCell(const GradeFile &grade, int test, int rowsShown) {
+    if (grade.Rows == 0) return "-";
+    std::string cell;
+    for (int r = 0; r < rowsShown; ++r)
+        cell += r < grade.Rows ? Info(Classify(grade.Messages[test][r])).Symbol : ' ';
+    return cell;
 }
 
 std::string TotalTime(const GradeFile &grade) {
@@ -76,6 +87,7 @@ std::string GradeFileBytes(const GradeFile &grade) {
 
 void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants) {
     int tests = 0;
+    int rows = 1;  // verdict characters per test: the most rows of any file read
     std::size_t nameWidth = DisplayWidth("contestant");
     std::size_t totalWidth = DisplayWidth("total");
     std::size_t rankWidth = DisplayWidth("rank");
@@ -89,6 +101,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             continue;
         }
         tests = std::max(tests, c.Grade->Tests);
+        rows = std::max(rows, c.Grade->Rows);
         totalWidth = std::max(totalWidth, std::to_string(c.Total).size());
         rankWidth = std::max(rankWidth, std::to_string(c.Rank).size());
     }
@@ -101,12 +114,15 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     out << "\n\n";
 
     out << RightAligned("rank", rankWidth) << ' ' << LeftAligned("contestant", nameWidth);
-    for (int t = 1; t <= tests; ++t) out << ' ' << t;
+    // Each test's column is as wide as its number or its cell, whichever is wider.
+    auto columnWidth = [rows](int test) { return std::max(std::to_string(test).size(), std::size_t(rows)); };
+    for (int t = 1; t <= tests; ++t) out << ' ' << RightAligned(std::to_string(t), columnWidth(t));
     out << "  " << RightAligned("total", totalWidth) << "  " << RightAligned("seconds", secondsWidth) << '\n';
 
     struct OtherMessage {
         std::size_t Contestant;
         int Test;
+        int Row;
     };
     std::vector<OtherMessage> others;
     for (std::size_t i = 0; i < contestants.size(); ++i) {
@@ -117,13 +133,13 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             continue;
         }
         for (int t = 1; t <= tests; ++t) {
-            std::string symbol = " ";
+            std::string cell = " ";
             if (t <= c.Grade->Tests) {
-                Verdict verdict = TestVerdict(*c.Grade, t - 1);
-                symbol = std::string(1, Info(verdict).Symbol);
-                if (verdict == Verdict::Other) others.push_back({i, t});
+                cell = TestCell(*c.Grade, t - 1, rows);
+                for (int r = 0; r < c.Grade->Rows; ++r)
+                    if (Classify(c.Grade->Messages[t - 1][r]) == Verdict::Other) others.push_back({i, t, r});
             }
-            out << ' ' << RightAligned(symbol, std::to_string(t).size());
+            out << ' ' << RightAligned(cell, columnWidth(t));
         }
         out << "  " << RightAligned(std::to_string(c.Total), totalWidth) << "  "
             << RightAligned(TotalTime(*c.Grade), secondsWidth) << MarkedNote(*c.Grade);
@@ -138,8 +154,9 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     if (!others.empty()) {
         out << "\nOther messages:\n";
         for (const OtherMessage &other : others)
-            out << "  " << names[other.Contestant] << ", test " << other.Test << ": \""
-                << EscapeBytes(contestants[other.Contestant].Grade->Messages[other.Test - 1][0]) << "\"\n";
+            out << "  " << names[other.Contestant] << ", test " << other.Test
+                << (rows > 1 ? ", row " + std::to_string(other.Row + 1) : "") << ": \""
+                << EscapeBytes(contestants[other.Contestant].Grade->Messages[other.Test - 1][other.Row]) << "\"\n";
     }
 }
 

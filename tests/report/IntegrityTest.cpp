@@ -525,6 +525,24 @@ TEST(Table, SameLastNamesAreToldApart) {
               "   2 room4/x/bob W W W      0     4.45\n");
 }
 
+// A task of several score rows: each test's cell holds one verdict per row,
+// and a message of no known kind names its row.
+TEST(Table, EveryRowOfATaskOfSeveralRowsIsShown) {
+    TempDir dir;
+    dir.Put("alice/ABC.grd",
+            "  1  1\r\n  0  1\r\n 1.1 HELYES\r\n 1.2 HIBA: Hi\xA0nyzik a sor\r\n 2.1 HELYES\r\n 2.2 Something odd\r\n"
+            "18 27 \r\n");
+    const Result result = Report({"ABC", dir.Path("alice")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out.substr(0, result.Out.find("\nVerdicts")),
+              "Task ABC: 1 contestant, 2 tests\n"
+              "\n"
+              "rank contestant  1  2  total  seconds\n"
+              "   1 alice      +R +?      3     2.47\n");
+    EXPECT_NE(result.Out.find("\nOther messages:\n  alice, test 2, row 2: \"Something odd\"\n"), std::string::npos)
+        << result.Out;
+}
+
 TEST(Table, NamesAreShownSafelyAndAligned) {
     TempDir dir;
     const std::vector<std::string> names = {"a\xC2\x85" "b", "x\xE2\x80\xAE" "gpj.exe", "\xE6\x97\xA5\xE6\x9C\xAC",
