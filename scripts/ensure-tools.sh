@@ -22,6 +22,8 @@ if [[ "${1:-}" != examples ]]; then
   # The end-to-end tests of a device swapped in under a name and of the grade
   # file's syncs look at the system calls.
   need strace
+  # The install test makes the Debian package (dpkg-shlibdeps).
+  need dpkg-dev
 fi
 if [[ "${1:-}" == fuzz ]]; then
   need clang
