@@ -117,6 +117,23 @@ TEST(ReportProgram, SameLastPartsTellApartByTheirFolders) {
                                   "room2/al,1,0,wrong_answer,HIBA: A megold\xC3\xA1s hib\xC3\xA1s,18,0.99\r\n");
 }
 
+// A read that fails is a failed read, not the end of the file (which would
+// make the file look empty). Wine follows a Linux symbolic link as a plain
+// file, and a read of /proc/self/mem at its start fails.
+TEST(ReportProgram, AFailedReadIsReportedAsSuch) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("a symbolic link followed as a plain file, under Wine"));
+    Sandbox box;
+    fs::create_directories(box.WorkDir() + "/c/al");
+    fs::create_symlink("/proc/self/mem", box.WorkDir() + "/c/al/ABC.grd");
+
+    const ChildEnd end = RunReport(box, {"ABC", "--csv", "-", "c\\al"});
+
+    ASSERT_FALSE(end.TimedOut);
+    EXPECT_EQ(end.Run.ExitStatus, 1);
+    const std::string row = "al,,,not_read,ABC.grd cannot be read: ";
+    EXPECT_EQ(end.Run.StdOut.substr(0, CsvHeader.size() + row.size()), CsvHeader + row) << end.Run.StdOut;
+}
+
 // The table's lines end in LF on both hosts: nothing translates them.
 TEST(ReportProgram, TableOnStandardOutputIsByteForByte) {
     Sandbox box;
