@@ -7,6 +7,7 @@
 // code page too), and Ctrl-C while the new CSV is under way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -16,6 +17,7 @@
 #include "support/ChildProcess.h"
 #include "support/Launcher.h"
 #include "support/Sandbox.h"
+#include "support/Strace.h"
 
 namespace fs = std::filesystem;
 
@@ -188,6 +190,30 @@ TEST(ReportProgram, CsvFileIsByteForByte) {
               CsvHeader + "al,1,1,correct,HELYES,18,0.99\r\n" + "wt-\xC5\x91,1,1,correct,HELYES,18,0.99\r\n" +
                   "wt-\xC5\x91,2,0,time_limit,HIBA: Id\xC5\x91limit t\xC3\xBAll\xC3\xA9p\xC3\xA9s,999,\r\n");
     EXPECT_EQ(NamesIn(box.WorkDir() + "/out"), std::set<std::string>{"eredm\xC3\xA9ny-\xC5\x91.csv"});
+}
+
+// The CSV is durable once the report ends: its temporary file is synced,
+// renamed, and then its directory synced (under Wine FlushFileBuffers of
+// each is an fsync that strace shows).
+TEST(ReportProgram, CsvAndThenItsDirectoryAreSynced) {
+    ASSERT_FALSE(StraceProgram.empty()) << StraceNeeded;
+    Sandbox box;
+    PutContestant(box, "c/al");
+    fs::create_directories(box.WorkDir() + "/out");
+    const std::string log = box.Root() + "/syncs.log";
+
+    ASSERT_EQ(RunProgramUnderStrace(ReportProgram(), {"ABC", "--csv", "out/results.csv", "c/al"}, box.WorkDir(),
+                                    SyncTrace, log, 60),
+              0);
+
+    EXPECT_EQ(box.ReadWorkFile("out/results.csv"), CsvHeader + "al,1,1,correct,HELYES,18,0.99\r\n");
+    const std::vector<std::string> files = SyncedFiles(log);
+    const std::string temporary = box.WorkDir() + "/out/results.csv.";
+    const auto file =
+        std::find_if(files.begin(), files.end(), [&](const std::string &f) { return f.starts_with(temporary); });
+    ASSERT_NE(file, files.end()) << "no sync of the temporary file";
+    EXPECT_TRUE(file->ends_with("-0.tmp")) << *file;
+    EXPECT_NE(std::find(file + 1, files.end(), box.WorkDir() + "/out"), files.end()) << "no sync of the directory after it";
 }
 
 // Ctrl-C while the table waits on a full pipe, with the new CSV's temporary
