@@ -101,6 +101,14 @@ FileRead ReadPath(const std::string &path, std::size_t cap, bool refuseLinks) {
     return ReadOpenFile(file.Get(), size, cap);
 }
 
+// An entry of a directory: one backslash between them, none after a
+// separator or a drive ("C:" is the drive's current directory, not its root).
+std::string EntryPath(const std::string &directory, const std::string &name) {
+    if (directory.empty()) return name;
+    const char last = directory.back();
+    return directory + (last == '\\' || last == '/' || last == ':' ? "" : "\\") + name;
+}
+
 // The directory part of a path, "." for a bare name; a drive's root keeps
 // its backslash ("C:\").
 std::string DirectoryOf(const std::string &path) {
@@ -159,7 +167,7 @@ void RemoveTemporaryOnInterrupt() {
 }  // namespace
 
 FileRead ReadEntryNoFollow(const std::string &directory, const std::string &name, std::size_t cap) {
-    return ReadPath(directory + "\\" + name, cap, true);
+    return ReadPath(EntryPath(directory, name), cap, true);
 }
 
 FileRead ReadUserFile(const std::string &path, std::size_t cap) { return ReadPath(path, cap, false); }
@@ -167,7 +175,7 @@ FileRead ReadUserFile(const std::string &path, std::size_t cap) { return ReadPat
 bool ListDirectory(const std::string &directory, std::vector<std::string> &names, std::string &error) {
     names.clear();
     std::wstring pattern;
-    if (!WideOf(directory + "\\*", pattern)) {
+    if (!WideOf(EntryPath(directory, "*"), pattern)) {
         error = SystemWords(ERROR_INVALID_NAME);
         return false;
     }
