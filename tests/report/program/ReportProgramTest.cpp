@@ -5,10 +5,17 @@
 // shown, the exact bytes of standard output and of the CSV file, names given
 // on the command line with letters outside ASCII (on Windows outside the ANSI
 // code page too), and Ctrl-C while the new CSV is under way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -134,6 +141,56 @@ TEST(ReportProgram, AFailedReadIsReportedAsSuch) {
     EXPECT_EQ(end.Run.ExitStatus, 1);
     const std::string row = "al,,,not_read,ABC.grd cannot be read: ";
     EXPECT_EQ(end.Run.StdOut.substr(0, CsvHeader.size() + row.size()), CsvHeader + row) << end.Run.StdOut;
+}
+
+// The report run in the work directory with a terminal as its standard
+// input, output and error (under Wine a Windows console, which Wine shows on
+// that terminal); what the terminal got, once the report ended, within 60 s.
+std::string RunReportOnATerminal(const Sandbox &box, const std::vector<std::string> &arguments) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no terminal");
+    const std::string terminal = ptsname(master);
+    Launch launch(ReportProgram(), ReportProgram(), arguments);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int slave = open(terminal.c_str(), O_RDWR);
+        if (slave < 0 || dup2(slave, 0) < 0 || dup2(slave, 1) < 0 || dup2(slave, 2) < 0) _exit(120);
+        if (chdir(box.WorkDir().c_str()) != 0) _exit(121);
+        execve(launch.Program(), launch.Argv(), launch.Envp());
+        _exit(122);
+    }
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        pollfd ready = {master, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (poll(&ready, 1, 50) <= 0) continue;
+        char block[4096];
+        const ssize_t got = read(master, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // EIO once the last of the report's processes let the terminal go
+        shown.append(block, static_cast<std::size_t>(got));
+    }
+    waitpid(pid, nullptr, 0);
+    close(master);
+    return shown;
+}
+
+// A console shows bytes in its own code page (437 here), so the report gives
+// it the UTF-8 as wide text: a name outside ASCII shows as its letters.
+TEST(ReportProgram, ConsoleShowsNamesAsTheirLetters) {
+    SKIP_UNLESS_RUNS_HERE(WindowsOnly("a Windows console, which Wine makes of a terminal"));
+    Sandbox box;
+    PutContestant(box, "c/wt-\xC5\x91");
+
+    const std::string shown = RunReportOnATerminal(box, {"ABC", "--csv", "-", "c\\wt-\xC5\x91"});
+
+    EXPECT_NE(shown.find("wt-\xC5\x91,1,1,correct,HELYES,18,0.99"), std::string::npos)
+        << ::testing::PrintToString(shown);
 }
 
 // The table's lines end in LF on both hosts: nothing translates them.
