@@ -4,7 +4,8 @@
 // two hosts do differently shows here: how a directory's name is cut and
 // shown, the exact bytes of standard output and of the CSV file, names given
 // on the command line with letters outside ASCII (on Windows outside the ANSI
-// code page too), and Ctrl-C while the new CSV is under way.
+// code page too) and shown on a console, a read that fails, the CSV's syncs,
+// and Ctrl-C while the new CSV is under way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
