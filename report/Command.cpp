@@ -1,5 +1,6 @@
 #include "report/Command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -125,7 +126,8 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
     options.Task = operands.front();
     operands.erase(operands.begin());
     if (options.Task.empty()) return "TASK is empty";
-    if (options.Task.find('/') != std::string::npos || options.Task.find('\0') != std::string::npos)
+    if (std::any_of(options.Task.begin(), options.Task.end(), host::IsPathSeparator) ||
+        options.Task.find('\0') != std::string::npos)
         return "TASK is a task name such as ABC, not a path";
     options.Directories = operands;
     if (options.Text) {
@@ -147,7 +149,7 @@ fs::path FollowLinks(const fs::path &path, std::string &complaint) {
     for (int depth = 0; depth <= 40; ++depth) {
         const fs::path folder = fs::canonical(at.parent_path(), status);
         if (status) {
-            complaint = "its folder " + DisplayName(at.parent_path().string()) + " cannot be reached: " + status.message();
+            complaint = "its folder " + DisplayName(host::TextOf(at.parent_path())) + " cannot be reached: " + status.message();
             return {};
         }
         at = folder / at.filename();
@@ -239,7 +241,7 @@ std::string CsvTargetComplaint(const std::string &path, const std::vector<std::s
                                const std::string &testDirectory, std::string &target) {
     const std::string shown = "--csv " + DisplayName(path);
     std::string complaint;
-    const fs::path end = FollowLinks(path, complaint);
+    const fs::path end = FollowLinks(host::PathOf(path), complaint);
     if (end.empty()) return shown + " cannot be written: " + complaint;
     std::error_code status;
     const fs::file_status kind = fs::status(end, status);
@@ -254,11 +256,12 @@ std::string CsvTargetComplaint(const std::string &path, const std::vector<std::s
         if (std::string id = host::Identity(testDirectory); !id.empty())
             guarded.emplace(id, "the test directory " + DisplayName(testDirectory));
     for (fs::path folder = end.parent_path();; folder = folder.parent_path()) {
-        const auto found = guarded.find(host::Identity(folder.string()));
+        const auto found = guarded.find(host::Identity(host::TextOf(folder)));
         if (found != guarded.end()) return shown + " lies in " + found->second + "; choose another place";
         if (folder == folder.parent_path()) break;
     }
-    target = end.string();
+    target = host::TextOf(end);
+    if (target.empty()) return shown + " cannot be written: its path has no Unicode form";
     return "";
 }
 
@@ -281,11 +284,12 @@ int PrepareTask(const Options &options, Run &run, std::ostream &err) {
         std::string complaint;
         contest = ReadContestTask(*options.Contest, options.Task, complaint);
         if (!contest) return Fail(err, shown + DisplayName(complaint), ExitUsage);
-        if (contest->Name.find('/') != std::string::npos || contest->Name.empty())
+        if (std::any_of(contest->Name.begin(), contest->Name.end(), host::IsPathSeparator) || contest->Name.empty())
             return Fail(err, shown + "the task's name line is not a file name", ExitUsage);
         // The folder where the contest file really lies, links followed.
         std::error_code ignored;
-        run.TestDirectory = fs::weakly_canonical(fs::absolute(*options.Contest, ignored), ignored).parent_path().string();
+        run.TestDirectory = host::TextOf(
+            fs::weakly_canonical(fs::absolute(host::PathOf(*options.Contest), ignored), ignored).parent_path());
     }
     run.Task = MakeTaskInfo(options.Task, contest);
     run.Style = options.HungarianCsv ? HungarianCsv : CsvStyle{};

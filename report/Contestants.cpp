@@ -29,21 +29,22 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The part after the last '/'.
+// The part after the last separator.
 std::string FileNameOf(const std::string &path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t cut = path.size();
+    while (cut > 0 && !host::IsPathSeparator(path[cut - 1])) --cut;
+    return path.substr(cut);
 }
 
 // The directory's path as parts, absolute and without "." and "..", so that
 // the same directory typed two ways gives the same parts.
 std::vector<std::string> PathParts(const std::string &directory) {
     std::error_code ignored;
-    const fs::path normal = fs::absolute(directory, ignored).lexically_normal();
+    const fs::path normal = fs::absolute(host::PathOf(directory), ignored).lexically_normal();
     std::vector<std::string> parts;
     for (const fs::path &part : normal) {
-        const std::string text = part.string();
-        if (!text.empty() && text != "/") parts.push_back(text);
+        const std::string text = host::TextOf(part);
+        if (!text.empty() && !(text.size() == 1 && host::IsPathSeparator(text[0]))) parts.push_back(text);
     }
     return parts;
 }
@@ -115,11 +116,12 @@ TaskInfo MakeTaskInfo(const std::string &typed, const std::optional<ContestTask>
 
 std::string ContestantName(const std::string &directory) {
     std::string path = directory;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && host::IsPathSeparator(path.back())) path.pop_back();
     std::string name = FileNameOf(path);
     if (name.empty() || name == "." || name == "..") {
         std::error_code ignored;
-        std::string resolved = fs::weakly_canonical(fs::absolute(path, ignored), ignored).filename().string();
+        std::string resolved =
+            host::TextOf(fs::weakly_canonical(fs::absolute(host::PathOf(path), ignored), ignored).filename());
         if (!resolved.empty()) return resolved;
         return path;
     }
@@ -160,7 +162,7 @@ Contestant ReadContestant(const std::string &directory, const TaskInfo &task) {
     contestant.Directory = directory;
     contestant.Name = ContestantName(directory);
     std::error_code status;
-    const fs::file_status dir = fs::status(directory, status);
+    const fs::file_status dir = fs::status(host::PathOf(directory), status);
     if (dir.type() == fs::file_type::not_found) {
         contestant.Error = "no such directory";
         return contestant;

@@ -36,8 +36,9 @@ struct Contestant {
     int Rank = 0;           // 1 for the highest total, equal totals sharing; 0 when not read
 };
 
-// The last path part of a directory argument ("/c/alice/" gives "alice"; "."
-// and ".." give the name of the directory they stand for).
+// The last path part of a directory argument ("/c/alice/" gives "alice", and
+// on Windows "c\alice" too; "." and ".." give the name of the directory they
+// stand for).
 std::string ContestantName(const std::string &directory);
 
 // The complaint when two arguments name the same directory ("a" and "./a/",

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "report/Host.h"
 #include "report/Messages.h"
 
 namespace report {
@@ -105,7 +106,10 @@ std::string DisplayName(std::string_view bytes) {
         const std::size_t take = sequence.Length == 0 ? 1 : sequence.Length;
         const std::string_view piece = bytes.substr(0, take);
         // What is not shown as it is gets the escapes of the messages (Messages.h).
-        if (byte < 0x80 ? IsPlainAscii(piece) : sequence.Length > 0 && !InRanges(Hidden, sequence.Code))
+        // A backslash that separates a path's parts (Windows) is shown as one.
+        const bool shown = byte < 0x80 ? IsPlainAscii(piece) || (byte == '\\' && host::IsPathSeparator('\\'))
+                                       : sequence.Length > 0 && !InRanges(Hidden, sequence.Code);
+        if (shown)
             out.append(piece);
         else
             out += EscapeBytes(piece);

@@ -12,7 +12,9 @@ namespace report {
 // A name for the table and the CSV: well-formed UTF-8 is kept, except the
 // control characters (C0, DEL and C1), the bidirectional controls and the
 // invisible format characters; those, every byte that is not well-formed
-// UTF-8 and the backslash are written as \xHH, one per byte.
+// UTF-8 and the backslash are written as \xHH, one per byte. On Windows a
+// backslash separates a path's parts (it is never a byte of a name) and is
+// shown as it is.
 std::string DisplayName(std::string_view bytes);
 
 // How many columns a UTF-8 text takes on a terminal: combining marks none,

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <string_view>
 
 namespace report::host {
@@ -164,6 +165,23 @@ std::string DirectoryOf(const std::string &path) {
 }
 
 }  // namespace
+
+bool CommandLineArguments(int argc, char **argv, std::vector<std::string> &arguments, std::string &) {
+    arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return true;
+}
+
+bool IsPathSeparator(char c) { return c == '/'; }
+
+std::filesystem::path PathOf(const std::string &text) { return text; }
+
+std::string TextOf(const std::filesystem::path &path) { return path.string(); }
+
+// The standard streams' own buffers write through to descriptors 1 and 2
+// (the caller turns off their sync with stdio).
+std::streambuf &StandardOutput() { return *std::cout.rdbuf(); }
+
+std::streambuf &StandardError() { return *std::cerr.rdbuf(); }
 
 FileRead ReadEntryNoFollow(const std::string &directory, const std::string &name, std::size_t cap) {
     Descriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

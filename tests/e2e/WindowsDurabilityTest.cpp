@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,25 +15,6 @@
 #include "support/Strace.h"
 
 namespace {
-
-// The options under which strace logs every fsync and fdatasync of wine's
-// processes, with the file that each descriptor names.
-const std::vector<std::string> SyncTrace = {"-f", "-qq", "-y", "-e", "trace=fsync,fdatasync", "-e", "signal=none"};
-
-// The files that the logged syncs named, in their order.
-std::vector<std::string> SyncedFiles(const std::string &log) {
-    std::vector<std::string> files;
-    std::ifstream in(log);
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t open = line.find('<'), close = line.find(">)");
-        if (line.find("sync(") == std::string::npos || open == std::string::npos || close == std::string::npos ||
-            close < open)
-            continue;
-        files.push_back(line.substr(open + 1, close - open - 1));
-    }
-    return files;
-}
 
 TEST(WindowsDurability, TheNewFileAndThenItsDirectoryAreFlushed) {
     SKIP_UNLESS_RUNS_HERE(WindowsOnly("the Windows program's flushes, under Wine"));

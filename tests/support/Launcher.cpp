@@ -26,6 +26,11 @@ std::string ProgramUnderTest() {
     return WindowsBuildFile("checker.exe");
 }
 
+std::string ReportProgram() {
+    if (HostUnderTest() == Host::Posix) return GRADE_REPORT_BINARY;
+    return WindowsBuildFile("report/grade-report.exe");
+}
+
 std::string WindowsBuildFile(const std::string &name) {
     NeedWindowsBuild();
     return std::string(WINDOWS_BUILD) + "/" + name;

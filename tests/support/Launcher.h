@@ -22,6 +22,10 @@ Host HostUnderTest();
 // The file copied into sandboxes as the checker.
 std::string ProgramUnderTest();
 
+// The grade-report program of the host under test: this build's, or
+// report/grade-report.exe of the Windows cross build.
+std::string ReportProgram();
+
 // A file of the Windows cross build, such as "precision_probe.exe".
 std::string WindowsBuildFile(const std::string &name);
 

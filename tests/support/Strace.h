@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,15 +27,16 @@ inline const std::string StraceProgram = STRACE_PROGRAM;
 // What such a test says when StraceProgram is "".
 inline constexpr char StraceNeeded[] = "strace is needed (scripts/ensure-tools.sh installs it)";
 
-// Runs the program of box as the tests start it (support/Launcher.h: the
-// checker itself, or wine with the Windows program), from its contestant's
+// Runs program with these arguments as the tests start it
+// (support/Launcher.h: itself, or wine with the Windows program), from
 // directory with standard output to /dev/null, under StraceProgram with
 // these options; strace writes its lines to log. The program's exit status
 // (strace gives it back), or -1 when the run did not end within `seconds`
 // and was killed.
-inline int RunUnderStrace(const Sandbox &box, const std::vector<std::string> &options, const std::string &log,
-                          int seconds) {
-    Launch launch(box.ProgramPath(), box.ProgramPath());
+inline int RunProgramUnderStrace(const std::string &program, const std::vector<std::string> &arguments,
+                                 const std::string &directory, const std::vector<std::string> &options,
+                                 const std::string &log, int seconds) {
+    Launch launch(program, program, arguments);
     std::vector<std::string> words = {StraceProgram};
     words.insert(words.end(), options.begin(), options.end());
     words.insert(words.end(), {"-o", log});
@@ -44,7 +46,7 @@ inline int RunUnderStrace(const Sandbox &box, const std::vector<std::string> &op
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(box.WorkDir().c_str()) != 0) _exit(120);
+        if (chdir(directory.c_str()) != 0) _exit(120);
         int null = open("/dev/null", O_RDWR);
         if (null < 0 || dup2(null, 1) < 0) _exit(121);
         execve(argv[0], argv.data(), launch.Envp());
@@ -61,4 +63,30 @@ inline int RunUnderStrace(const Sandbox &box, const std::vector<std::string> &op
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same for the program of box, started from its contestant's directory.
+inline int RunUnderStrace(const Sandbox &box, const std::vector<std::string> &options, const std::string &log,
+                          int seconds) {
+    return RunProgramUnderStrace(box.ProgramPath(), {}, box.WorkDir(), options, log, seconds);
+}
+
+// The options under which strace logs every fsync and fdatasync of the
+// program and its processes (wine's, for the Windows program), with the file
+// that each descriptor names.
+inline const std::vector<std::string> SyncTrace = {"-f", "-qq", "-y", "-e", "trace=fsync,fdatasync", "-e", "signal=none"};
+
+// The files that the logged syncs named, in their order.
+inline std::vector<std::string> SyncedFiles(const std::string &log) {
+    std::vector<std::string> files;
+    std::ifstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t open = line.find('<'), close = line.find(">)");
+        if (line.find("sync(") == std::string::npos || open == std::string::npos || close == std::string::npos ||
+            close < open)
+            continue;
+        files.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return files;
 }
