@@ -44,12 +44,18 @@ inline int RunProgramUnderStrace(const std::string &program, const std::vector<s
     for (std::string &word : words) argv.push_back(word.data());
     for (char *const *argument = launch.Argv(); *argument != nullptr; ++argument) argv.push_back(*argument);
     argv.push_back(nullptr);
+    // LeakSanitizer cannot run under ptrace: in a sanitizer build a program
+    // that returns from main would end with its fatal error instead.
+    std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+    std::vector<char *> envp = {noLeakCheck.data()};
+    for (char *const *setting = launch.Envp(); *setting != nullptr; ++setting) envp.push_back(*setting);
+    envp.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(directory.c_str()) != 0) _exit(120);
         int null = open("/dev/null", O_RDWR);
         if (null < 0 || dup2(null, 1) < 0) _exit(121);
-        execve(argv[0], argv.data(), launch.Envp());
+        execve(argv[0], argv.data(), envp.data());
         _exit(122);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
