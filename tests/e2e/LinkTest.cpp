@@ -47,6 +47,13 @@ const std::vector<std::pair<std::string, std::string>> Material = {
     {"material/ABC.be1", CrLf({"5 3 0"})},
     {"material/ABC.ki1", CrLf({"1 2 3"})}};
 
+// Wine (8.0) shows a POSIX symbolic link to the Windows program as the file
+// it points to, with no reparse point, and makes none of its own: there only
+// the file index tells a link to the test's own files, and a link to any
+// other file is that file.
+const RowHosts ThroughWineFollowed =
+    PosixOnly("under Wine a symbolic link is the file it points to, not a reparse point");
+
 struct LinkCase {
     const char *Name;
     std::vector<Entry> Changes = {};  // put over AbcOneTest before the links are made
@@ -54,7 +61,7 @@ struct LinkCase {
     std::string InvokedAs = "tests/ABC.exe";  // below the root
     std::string Out = "";
     std::string Grade;  // the grade file written in the contestant's directory
-    RowHosts Hosts = PosixOnly("a symbolic link made on the POSIX side");
+    RowHosts Hosts = {};
 };
 
 void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.Name; }
@@ -117,8 +124,7 @@ const LinkCase Cases[] = {
      .Grade = Missing},
     {.Name = "OutputHardLinkToExpected",
      .Links = {{How::HardLink, "work/ABC.ki1", "tests/ABC.ki1"}},
-     .Grade = Missing,
-     .Hosts = {}},
+     .Grade = Missing},
     // The output, a link to the test input, and to the contest file.
     {.Name = "OutputAbsoluteSymlinkToInput",
      .Links = {{How::AbsoluteSymlink, "work/ABC.ki1", "tests/ABC.be1"}},
@@ -128,26 +134,24 @@ const LinkCase Cases[] = {
      .Grade = Missing},
     {.Name = "OutputHardLinkToInput",
      .Links = {{How::HardLink, "work/ABC.ki1", "tests/ABC.be1"}},
-     .Grade = Missing,
-     .Hosts = {}},
+     .Grade = Missing},
     {.Name = "OutputHardLinkToContestFile",
      .Links = {{How::HardLink, "work/ABC.ki1", "tests/verseny.dat"}},
-     .Grade = Missing,
-     .Hosts = {}},
+     .Grade = Missing},
     // A hard link to the expected output while the input is missing: the
     // output counts as missing, and a missing output comes before the
     // material's faults, so neither the input's line nor its message.
     {.Name = "OutputHardLinkToExpectedWithoutInput",
      .Changes = {Gone(Side::Tests, "ABC.be1")},
      .Links = {{How::HardLink, "work/ABC.ki1", "tests/ABC.ki1"}},
-     .Grade = Missing,
-     .Hosts = {}},
+     .Grade = Missing},
     // A dangling link under the exact name is the contestant's file, and a
     // link: the letter-case search is not made, so ABC.KI1 is not judged.
     {.Name = "OutputDanglingSymlinkBesideAnotherCase",
      .Changes = {{Side::Work, "ABC.KI1", CrLf({"3 1 2"})}},
      .Links = {{How::RelativeSymlink, "work/ABC.ki1", "nothing.ki1"}},
-     .Grade = Missing},
+     .Grade = Missing,
+     .Hosts = ThroughWineFollowed},
     // The only name that the letter-case search finds is a link.
     {.Name = "OutputSymlinkFoundIgnoringCase",
      .Changes = {Gone(Side::Work, "ABC.ki1")},
@@ -157,21 +161,25 @@ const LinkCase Cases[] = {
     {.Name = "OutputSymlinkToAnotherContestant",
      .Changes = {{Side::Work, "ABC.ki1", CrLf({"4"})}},
      .Links = {{How::RelativeSymlink, "work/ABC.ki1", "../other/ABC.ki1"}},
-     .Grade = Missing},
+     .Grade = Missing,
+     .Hosts = ThroughWineFollowed},
     // The time file, a link to another contestant's.
     {.Name = "TimeFileSymlinkToAnotherContestant",
      .Links = {{How::RelativeSymlink, "work/ABC.st1", "../other/ABC.st1"}},
      .Out = NoTimeLine,
-     .Grade = AbcGrade("TEST ERROR: Time file not found", "-1")},
+     .Grade = AbcGrade("TEST ERROR: Time file not found", "-1"),
+     .Hosts = ThroughWineFollowed},
     {.Name = "TimeFileSymlinkFoundIgnoringCase",
      .Changes = {Gone(Side::Work, "ABC.st1")},
      .Links = {{How::AbsoluteSymlink, "work/abc.ST1", "other/ABC.st1"}},
      .Out = NoTimeLine,
-     .Grade = AbcGrade("TEST ERROR: Time file not found", "-1")},
+     .Grade = AbcGrade("TEST ERROR: Time file not found", "-1"),
+     .Hosts = ThroughWineFollowed},
     // The program file, a link to another contestant's.
     {.Name = "ProgramFileSymlink",
      .Links = {{How::AbsoluteSymlink, "work/ABC.exe", "other/ABC.exe"}},
-     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "})},
+     .Grade = CrLf({"  0", " 1.1 " + NoExe, "-1 "}),
+     .Hosts = ThroughWineFollowed},
 
     // The test directory's files through links: judged as ever.
     {.Name = "TestDirectoryStartedThroughASymlinkedDirectory",
