@@ -7,6 +7,7 @@
 // and the program's own path, are still reached through links. Another
 // contestant's directory, which links lead to, is never changed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,27 +89,77 @@ void PutBelowRoot(const Sandbox &box, const std::vector<std::pair<std::string, s
     }
 }
 
-class Links : public ::testing::TestWithParam<LinkCase> {};
+// Runs the checker of box as program, in its contestant's directory, in a
+// user and mount namespace of its own where /proc is an empty file system:
+// the host then looks at each name before it opens it, and at the opened
+// file after. Standard output goes through a file. Exit status 125: no such
+// namespace here.
+CheckerRun RunWithoutProc(const Sandbox &box, const std::string &program) {
+    const std::string out = box.Root() + "/stdout";
+    const std::string script = "mount -t tmpfs none /proc || exit 125; cd '" + box.WorkDir() + "' && exec '" +
+                               program + "' >'" + out + "'";
+    CheckerRun run;
+    pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        alarm(60);
+        const char *argv[] = {"unshare", "-rm", "/bin/sh", "-c", script.c_str(), nullptr};
+        char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+        char *envp[] = {path, nullptr};
+        execve("/usr/bin/unshare", const_cast<char *const *>(argv), envp);
+        _exit(125);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return run;
+    run.Signalled = WIFSIGNALED(status);
+    if (WIFEXITED(status)) run.ExitStatus = WEXITSTATUS(status);
+    if (FileExists(out)) run.StdOut = ReadBytes(out);
+    fs::remove(out);
+    return run;
+}
+
+class Links : public ::testing::TestWithParam<LinkCase> {
+protected:
+    // The case's directories: the sandbox, another contestant's directory
+    // and material outside the test directory, then the links.
+    void SetUp() override {
+        const LinkCase &c = GetParam();
+        PlaceAll(box_, Merged(AbcOneTest(), c.Changes));
+        PutBelowRoot(box_, OtherContestant);
+        PutBelowRoot(box_, Material);
+        for (const Link &link : c.Links) MakeLink(box_, link);
+        before_ = ListingOf(box_.WorkDir());
+        otherBefore_ = ListingOf(box_.Root() + "/other");
+    }
+
+    std::string Program() const { return box_.Root() + "/" + GetParam().InvokedAs; }
+
+    // What the run must have done: its console bytes and exit status, the
+    // grade file, and nothing else changed here or in the other directory.
+    void ExpectJudged(const CheckerRun &run) const {
+        const LinkCase &c = GetParam();
+        EXPECT_FALSE(run.Signalled);
+        EXPECT_EQ(run.ExitStatus, 0);
+        EXPECT_EQ(run.StdOut, c.Out);
+        EXPECT_EQ(ListingOf(box_.WorkDir()), WithNewGrade(before_, "ABC.grd", c.Grade));
+        EXPECT_EQ(ListingOf(box_.Root() + "/other"), otherBefore_);
+    }
+
+    Sandbox box_;
+    Listing before_, otherBefore_;
+};
 
 TEST_P(Links, CountAsMissingForTheContestantOnly) {
-    const LinkCase &c = GetParam();
-    SKIP_UNLESS_RUNS_HERE(c.Hosts);
-    Sandbox box;
-    PlaceAll(box, Merged(AbcOneTest(), c.Changes));
-    PutBelowRoot(box, OtherContestant);
-    PutBelowRoot(box, Material);
-    for (const Link &link : c.Links) MakeLink(box, link);
-    const Listing before = ListingOf(box.WorkDir());
-    const Listing otherBefore = ListingOf(box.Root() + "/other");
+    SKIP_UNLESS_RUNS_HERE(GetParam().Hosts);
+    ExpectJudged(RunProgram(Program(), Program(), box_.WorkDir()));
+}
 
-    const std::string program = box.Root() + "/" + c.InvokedAs;
-    CheckerRun run = RunProgram(program, program, box.WorkDir());
-
-    EXPECT_FALSE(run.Signalled);
-    EXPECT_EQ(run.ExitStatus, 0);
-    EXPECT_EQ(run.StdOut, c.Out);
-    EXPECT_EQ(ListingOf(box.WorkDir()), WithNewGrade(before, "ABC.grd", c.Grade));
-    EXPECT_EQ(ListingOf(box.Root() + "/other"), otherBefore);
+// The same where the host cannot open through /proc/self/fd.
+TEST_P(Links, CountAsMissingWithoutProc) {
+    SKIP_UNLESS_RUNS_HERE(PosixOnly("a mount namespace without /proc"));
+    CheckerRun run = RunWithoutProc(box_, Program());
+    if (run.ExitStatus == 125) GTEST_SKIP() << "no user and mount namespace here";
+    ExpectJudged(run);
 }
 
 const std::string Missing = AbcGrade(NoOutput);
