@@ -101,7 +101,6 @@ int PlatformOwnPath(char *path, int capacity);
 
 // Opens the NUL-terminated name, an existing regular file (the host's rules
 // for letter case are in the README), through a link or not as links says.
-// Under either rule no device or FIFO is ever opened for reading or writing.
 int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformLinkRule links, PlatformHandle *handle);
 
 // The identity of an open file (POSIX fstat, Windows

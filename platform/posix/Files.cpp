@@ -37,6 +37,7 @@ int PlatformClose(PlatformHandle handle) {
     if (close(DescriptorOf(handle)) == 0 || errno == EINTR) return 0;
     return FailureOf(errno);
 }
+
 int PlatformIdentify(PlatformHandle handle, PlatformFileIdentity *identity) {
     struct stat info;
     if (fstat(DescriptorOf(handle), &info) != 0) return FailureOf(errno);

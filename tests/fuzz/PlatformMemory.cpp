@@ -106,8 +106,8 @@ int OpenExact(const std::string &path, PlatformOpenMode mode, PlatformLinkRule l
     if (found == Files.end()) return 2;
     if (found->second.Kind == MemorySymbolicLink) {
         if (links == RefuseLinks) return LinkRefused;
-        std::string target = MemoryResolve(found->second.Bytes);
         if (depth == LinkDepth) return 2;
+        std::string target = MemoryResolve(found->second.Bytes);
         if (!IsDirectory(DirectoryPart(target))) return 3;
         if (IsDirectory(target)) return 5;
         return OpenExact(target, mode, links, handle, depth + 1);
