@@ -15,6 +15,7 @@ TextFile ExpFile{};
 TextFile OutFile{};
 RecordFile TimeFile{};
 TextFile ContestFile{};
+FileIdentity ContestIdentity{};
 TextFile GradeFile{};
 TaskRecord OtherTask{};
 

@@ -88,17 +88,18 @@ void LoadContestFile() {
         CheckIo();
         EndRun(1);
     }
+    ContestIdentity = IdentityOf(ContestFile);
     ReadContestFile(ContestFile);
     CloseFile(ContestFile);
     CheckIo();
 }
 
-// The contestant's program file must be there and writable; it is not read.
+// The contestant's program file must be there, not a link, and writable.
 void ProbeProgramFile() {
     RecordFile program{};
     ShortText name = TaskName;
     AppendText(name, ".exe");
-    OpenRecords(program, name, 128);
+    OpenRecords(program, name, 128, RefuseLinks);
     if (TakeIoError() != 0) {
         // CurTest is still 0 here, so the message goes straight into the table.
         StoreMessage(MsgAt(Task, 1, 1), "HIBA: nincs EXE \xE1llom\xE1ny!");

@@ -1,5 +1,5 @@
 // NextTest: closing the previous test's files and preparing the next test.
-#include "framework/Framework.h"
+#include "framework/FrameworkInternal.h"
 #include "framework/RangeChecks.h"
 
 namespace {
@@ -54,7 +54,7 @@ bool WithinTimeLimit(int32_t ticks) {
 
 bool PrepareTest() {
     ComposeNames();
-    OpenRecords(TimeFile, TimeName, 4);
+    OpenRecords(TimeFile, TimeName, 4, RefuseLinks);
     if (TakeIoError() != 0) {
         ReportMaterialFault("Gradkit error: Time file not found", "TEST ERROR: Time file not found");
         return false;
@@ -68,18 +68,44 @@ bool PrepareTest() {
         StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s");
         return false;
     }
-    OpenRead(OutFile, OutName);
+    return true;
+}
+
+// An output that is one of the test's own files under another name (a hard
+// link to it, or the checker run inside the test directory) earns nothing:
+// it is judged only when it is known to be another file than the contest
+// file and than each of the test's input and expected output that is open.
+bool OutputIsTestMaterial(bool inputOpen, bool expectedOpen) {
+    FileIdentity output = IdentityOf(OutFile);
+    return MayBeSameFile(output, ContestIdentity) || (inputOpen && MayBeSameFile(output, IdentityOf(InpFile))) ||
+           (expectedOpen && MayBeSameFile(output, IdentityOf(ExpFile)));
+}
+
+void ReportMissingOutput() { StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Nincs output \xE1llom\xE1ny"); }
+
+// The output, never through a link, then the input and the expected output.
+// An output that is test material counts as a missing one, and a missing
+// output is reported before a fault of the material, so both material files
+// are opened before either of their faults is reported.
+bool OpenTestFiles() {
+    OpenRead(OutFile, OutName, RefuseLinks);
     if (TakeIoError() != 0) {
-        StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Nincs output \xE1llom\xE1ny");
+        ReportMissingOutput();
         return false;
     }
     OpenRead(InpFile, InpName);
-    if (TakeIoError() != 0) {
+    bool inputOpen = TakeIoError() == 0;
+    OpenRead(ExpFile, ExpName);
+    bool expectedOpen = TakeIoError() == 0;
+    if (OutputIsTestMaterial(inputOpen, expectedOpen)) {
+        ReportMissingOutput();
+        return false;
+    }
+    if (!inputOpen) {
         ReportMaterialFault("Gradkit error:Test input not found", "TEST ERROR: Test input not found");
         return false;
     }
-    OpenRead(ExpFile, ExpName);
-    if (TakeIoError() != 0) {
+    if (!expectedOpen) {
         ReportMaterialFault("Gradkit error:Test outpout not found", "TEST ERROR: Test output not found");
         return false;
     }
@@ -102,5 +128,5 @@ void CloseTestFiles() {
 bool NextTest() {
     if (CurTest > 0) CloseTestFiles();
     CurTest = Add16(CurTest, 1);
-    return PrepareTest();
+    return PrepareTest() && OpenTestFiles();
 }

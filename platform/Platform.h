@@ -33,6 +33,28 @@ enum PlatformOpenMode : uint8_t {
                              // read-only file fails with 5
 };
 
+// Whether an open may go through a link. The organiser's files (the test
+// directory's, and the program's own path) follow links; a contestant's file
+// must be a regular file under the very name it is opened by.
+enum PlatformLinkRule : uint8_t {
+    FollowLinks,  // a symbolic link is followed to its target
+    RefuseLinks   // the last part of the name must not be a symbolic link
+                  // (Windows: any reparse point), whatever it points to,
+                  // dangling or not; such a name fails with 2, as a missing
+                  // file does, and no other letter case is looked for: the
+                  // name exists. Links in the directory part are followed.
+};
+
+// What tells one file from another, whatever names reached it: two handles
+// of the same file (two names of one file, a hard link) give equal
+// identities, handles of different files different ones. POSIX: the device
+// and the inode number; Windows: the volume's serial number and the file
+// index.
+struct PlatformFileIdentity {
+    uint64_t Volume;
+    uint64_t Index;
+};
+
 // ---- The run ----------------------------------------------------------------
 
 // Once, before anything else. Makes the host's failures come back as numbers
@@ -78,8 +100,12 @@ void PlatformHoldInterrupt();
 int PlatformOwnPath(char *path, int capacity);
 
 // Opens the NUL-terminated name, an existing regular file (the host's rules
-// for letter case are in the README).
-int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle);
+// for letter case are in the README), through a link or not as links says.
+int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformLinkRule links, PlatformHandle *handle);
+
+// The identity of an open file (POSIX fstat, Windows
+// GetFileInformationByHandle); a failure leaves identity as it was.
+int PlatformIdentify(PlatformHandle handle, PlatformFileIdentity *identity);
 
 // Reads at most capacity bytes; *got is 0 at the end of the file.
 int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got);

@@ -59,10 +59,10 @@ void BindText(TextFile &file, int failure, PlatformHandle handle, TextFileMode t
 
 }  // namespace
 
-void OpenRead(TextFile &file, const ShortText &name) {
+void OpenRead(TextFile &file, const ShortText &name, PlatformLinkRule links) {
     ResetText(file);
     PlatformHandle handle{};
-    BindText(file, PlatformOpen(HostNameOf(name).Bytes, OpenExistingForReading, &handle), handle, TextReading);
+    BindText(file, PlatformOpen(HostNameOf(name).Bytes, OpenExistingForReading, links, &handle), handle, TextReading);
 }
 
 void OpenWrite(TextFile &file, const ShortText &name) {
@@ -71,12 +71,12 @@ void OpenWrite(TextFile &file, const ShortText &name) {
     BindText(file, PlatformCreateReplacement(HostNameOf(name).Bytes, &handle), handle, TextWriting);
 }
 
-void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize) {
+void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize, PlatformLinkRule links) {
     ReleaseQuietly(file);
     file.Open = false;
     file.RecordSize = recordSize;
     PlatformHandle handle{};
-    if (int failure = PlatformOpen(HostNameOf(name).Bytes, OpenExistingForUpdate, &handle)) {
+    if (int failure = PlatformOpen(HostNameOf(name).Bytes, OpenExistingForUpdate, links, &handle)) {
         SetIoError(failure);
         return;
     }

@@ -108,11 +108,24 @@ extern TextFile StdOut;
 
 // Names: at most the first 79 bytes are used, and a NUL ends a name earlier.
 // Opening does not look at IoError: success leaves it as it was, failure
-// replaces it with 2, 3, 4 or 5 and leaves the file closed.
-void OpenRead(TextFile &file, const ShortText &name);
+// replaces it with 2, 3, 4 or 5 and leaves the file closed. With RefuseLinks
+// a name that is a symbolic link (Windows: a reparse point) fails with 2, as
+// a missing file does; the written file never goes through a link.
+void OpenRead(TextFile &file, const ShortText &name, PlatformLinkRule links = FollowLinks);
 void OpenWrite(TextFile &file, const ShortText &name);
 // Asks for read and write access, so a read-only file fails with 5.
-void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize);
+void OpenRecords(RecordFile &file, const ShortText &name, uint16_t recordSize, PlatformLinkRule links = FollowLinks);
+
+// Which file an open file is, whatever name reached it. Known is false for
+// a file that is not open and where the host could not tell; a failure
+// sets no error.
+struct FileIdentity {
+    bool Known;
+    PlatformFileIdentity Host;
+};
+FileIdentity IdentityOf(const TextFile &file);
+// False only when both are known and are different files.
+bool MayBeSameFile(const FileIdentity &a, const FileIdentity &b);
 
 // Closing does not look at IoError. Output still collected is handed over
 // first. A file that is not open sets 103.

@@ -1,5 +1,5 @@
-// Read, write and close of an open file on POSIX hosts. Standard output has
-// a write of its own (Console.cpp).
+// Read, write, close and identity of an open file on POSIX hosts. Standard
+// output has a write of its own (Console.cpp).
 #include "platform/posix/Host.h"
 
 #include <cerrno>
@@ -36,4 +36,12 @@ int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) 
 int PlatformClose(PlatformHandle handle) {
     if (close(DescriptorOf(handle)) == 0 || errno == EINTR) return 0;
     return FailureOf(errno);
+}
+
+int PlatformIdentify(PlatformHandle handle, PlatformFileIdentity *identity) {
+    struct stat info;
+    if (fstat(DescriptorOf(handle), &info) != 0) return FailureOf(errno);
+    identity->Volume = static_cast<uint64_t>(info.st_dev);
+    identity->Index = static_cast<uint64_t>(info.st_ino);
+    return 0;
 }

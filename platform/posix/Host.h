@@ -8,7 +8,7 @@
 //   OwnPath.cpp     the program's own path
 //   Open.cpp        opening an existing file by name
 //   LetterCase.cpp  finding a name whose letter case differs
-//   Files.cpp       read, write and close of an open file
+//   Files.cpp       read, write, close and identity of an open file
 //   Console.cpp     writing standard output, each byte once
 //   Interrupt.cpp   the user's interrupt
 //   Replace.cpp     replacing a file in one step

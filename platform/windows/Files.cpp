@@ -1,4 +1,4 @@
-// Read, write and close of an open file on Windows. Every file, standard
+// Read, write, close and identity of an open file on Windows. Every file, standard
 // output included, is read and written with ReadFile and WriteFile, byte for
 // byte: no C runtime text mode ever sees a CR or an LF. Standard output has
 // a write of its own (Console.cpp).
@@ -41,4 +41,12 @@ int PlatformWrite(PlatformHandle handle, const unsigned char *bytes, int count) 
 int PlatformClose(PlatformHandle handle) {
     if (CloseHandle(FileOf(handle))) return 0;
     return FailureOf(GetLastError());
+}
+
+int PlatformIdentify(PlatformHandle handle, PlatformFileIdentity *identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(FileOf(handle), &info)) return FailureOf(GetLastError());
+    identity->Volume = info.dwVolumeSerialNumber;
+    identity->Index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    return 0;
 }

@@ -7,7 +7,7 @@
 //   Start.cpp      the run's start and end
 //   OwnPath.cpp    the program's own path, in the ANSI code page
 //   Open.cpp       opening an existing file by name
-//   Files.cpp      read, write and close of an open file
+//   Files.cpp      read, write, close and identity of an open file
 //   Console.cpp    writing standard output, each byte once
 //   Interrupt.cpp  the user's interrupt, on the console handler's thread
 //   Replace.cpp    replacing a file in one step

@@ -55,7 +55,7 @@ void PlatformHoldInterrupt() {}
 void PlatformExit(int status) { std::_Exit(status); }
 int PlatformOwnPath(char *, int) { return 0; }
 
-int PlatformOpen(const char *name, PlatformOpenMode, PlatformHandle *handle) {
+int PlatformOpen(const char *name, PlatformOpenMode, PlatformLinkRule, PlatformHandle *handle) {
     for (intptr_t i = 0; i < 3; ++i)
         if (strcmp(name, Files[i].Name) == 0) {
             Files[i].Position = 0;
@@ -80,6 +80,10 @@ int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int
 
 int PlatformWrite(PlatformHandle, const unsigned char *, int) { return 0; }
 int PlatformClose(PlatformHandle) { return 0; }
+int PlatformIdentify(PlatformHandle handle, PlatformFileIdentity *identity) {
+    *identity = PlatformFileIdentity{0, static_cast<uint64_t>(handle.Value)};
+    return 0;
+}
 int PlatformCreateReplacement(const char *, PlatformHandle *) { return 5; }
 int PlatformCommitReplacement(PlatformHandle) { return 5; }
 void PlatformDiscardReplacement(PlatformHandle) {}

@@ -10,7 +10,14 @@ namespace {
 struct MemoryFile {
     std::string Bytes;
     MemoryFileKind Kind = MemoryRegular;
+    uint64_t Identity = 0;
 };
+
+// What the exact open reports for a symbolic link while links are refused:
+// the name exists, so no other letter case is looked for.
+constexpr int LinkRefused = -1;
+// Links followed in a row before a name counts as missing, as ELOOP does.
+constexpr int LinkDepth = 8;
 
 struct OpenEntry {
     std::string Path;
@@ -26,6 +33,7 @@ std::map<std::string, MemoryFile> Files;
 std::map<intptr_t, OpenEntry> Handles;
 // Never reset: a handle of an earlier run must not name a file of this one.
 intptr_t NextHandle = 1000;
+uint64_t NextIdentity = 1;
 constexpr intptr_t StandardOutputValue = 1;
 // Replacements under way: handle value, then the name each is to take.
 std::map<intptr_t, std::string> Replacements;
@@ -89,9 +97,21 @@ PlatformHandle NewHandle(const OpenEntry &entry) {
     return PlatformHandle{value};
 }
 
-int OpenExact(const std::string &path, PlatformOpenMode mode, PlatformHandle *handle) {
+// A file of a new identity.
+MemoryFile NewFile(const std::string &bytes, MemoryFileKind kind) { return MemoryFile{bytes, kind, NextIdentity++}; }
+
+int OpenExact(const std::string &path, PlatformOpenMode mode, PlatformLinkRule links, PlatformHandle *handle,
+              int depth = 0) {
     auto found = Files.find(path);
     if (found == Files.end()) return 2;
+    if (found->second.Kind == MemorySymbolicLink) {
+        if (links == RefuseLinks) return LinkRefused;
+        if (depth == LinkDepth) return 2;
+        std::string target = MemoryResolve(found->second.Bytes);
+        if (!IsDirectory(DirectoryPart(target))) return 3;
+        if (IsDirectory(target)) return 5;
+        return OpenExact(target, mode, links, handle, depth + 1);
+    }
     if (found->second.Kind == MemorySpecial) return 5;
     if (mode != OpenExistingForReading && found->second.Kind == MemoryReadOnly) return 5;
     OpenEntry entry;
@@ -101,6 +121,9 @@ int OpenExact(const std::string &path, PlatformOpenMode mode, PlatformHandle *ha
     *handle = NewHandle(entry);
     return 0;
 }
+
+// A refused link fails as a missing file does.
+int Reported(int failure) { return failure == LinkRefused ? 2 : failure; }
 
 void RemoveReplacementFile(intptr_t value) {
     auto found = Replacements.find(value);
@@ -140,9 +163,11 @@ std::string MemoryResolve(const std::string &name) {
 }
 
 void MemoryPutFile(const std::string &name, const std::string &bytes, MemoryFileKind kind) {
-    MemoryFile &file = Files[MemoryResolve(name)];
-    file.Bytes = bytes;
-    file.Kind = kind;
+    Files[MemoryResolve(name)] = NewFile(bytes, kind);
+}
+
+void MemoryPutHardLink(const std::string &name, const std::string &existing) {
+    Files[MemoryResolve(name)] = Files.at(MemoryResolve(existing));
 }
 
 bool MemoryFileExists(const std::string &name) { return Files.count(MemoryResolve(name)) != 0; }
@@ -203,14 +228,14 @@ int PlatformOwnPath(char *path, int capacity) {
     return length;
 }
 
-int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle) {
+int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformLinkRule links, PlatformHandle *handle) {
     if (int failure = CountCall(false)) return failure;
     std::string path = MemoryResolve(name);
     std::string directory = DirectoryPart(path);
     if (!IsDirectory(directory)) return 3;
     if (IsDirectory(path)) return 5;
-    int failure = OpenExact(path, mode, handle);
-    if (failure != 2) return failure;
+    int failure = OpenExact(path, mode, links, handle);
+    if (failure != 2) return Reported(failure);
     // No file of exactly this name: the lowest entry that matches ignoring case.
     std::string lastPart = path.substr(directory.size());
     const std::string *best = nullptr;
@@ -218,7 +243,16 @@ int PlatformOpen(const char *name, PlatformOpenMode mode, PlatformHandle *handle
         if (DirectoryPart(entry) == directory && EqualIgnoringAsciiCase(entry.substr(directory.size()), lastPart) &&
             (best == nullptr || entry < *best))
             best = &entry;
-    return best == nullptr ? 2 : OpenExact(*best, mode, handle);
+    return best == nullptr ? 2 : Reported(OpenExact(*best, mode, links, handle));
+}
+
+int PlatformIdentify(PlatformHandle handle, PlatformFileIdentity *identity) {
+    if (int failure = CountCall(false)) return failure;
+    auto found = Handles.find(handle.Value);
+    if (found == Handles.end()) return PlatformOtherFailure;
+    identity->Volume = 1;
+    identity->Index = Files[found->second.Path].Identity;
+    return 0;
 }
 
 int PlatformRead(PlatformHandle handle, unsigned char *buffer, int capacity, int *got) {
@@ -280,7 +314,7 @@ int PlatformCreateReplacement(const char *name, PlatformHandle *handle) {
     OpenEntry entry;
     entry.Path = path + "." + std::to_string(NextHandle) + "-0.tmp";
     entry.CanWrite = true;
-    Files[entry.Path] = MemoryFile{};
+    Files[entry.Path] = NewFile("", MemoryRegular);
     *handle = NewHandle(entry);
     Replacements[handle->Value] = path;
     return 0;

@@ -6,7 +6,9 @@
 // current directory. Names are resolved as on POSIX: a relative name is taken
 // in "/w/", and repeated separators count as one. Lookup follows the host
 // interface: the exact name first, then the lowest entry of the directory
-// whose name equals the last part ignoring ASCII letter case.
+// whose name equals the last part ignoring ASCII letter case. A symbolic
+// link is followed, or refused as a missing file where the open refuses
+// links; every file has an identity, which a hard link shares.
 //
 // A replacement is written under the temporary name "<name>.<handle>-0.tmp"
 // and takes its name at the commit, after which the interrupt is held, as on
@@ -30,11 +32,16 @@ void MemoryReset();
 // will look for them.
 std::string MemoryResolve(const std::string &name);
 
-enum MemoryFileKind { MemoryRegular, MemoryReadOnly, MemorySpecial };
+enum MemoryFileKind { MemoryRegular, MemoryReadOnly, MemorySpecial, MemorySymbolicLink };
 
-// Places a file. MemorySpecial stands for a FIFO, device or directory: it
-// exists but cannot be opened. MemoryReadOnly grants write access to nobody.
+// Places a file of a new identity. MemorySpecial stands for a FIFO, device
+// or directory: it exists but cannot be opened. MemoryReadOnly grants write
+// access to nobody. A MemorySymbolicLink's bytes are the name it points to,
+// resolved as any name is when it is followed.
 void MemoryPutFile(const std::string &name, const std::string &bytes, MemoryFileKind kind = MemoryRegular);
+// Gives the file at existing a second name of the same identity: a hard
+// link. Its bytes are a copy; the checker writes no file it reads.
+void MemoryPutHardLink(const std::string &name, const std::string &existing);
 bool MemoryFileExists(const std::string &name);
 std::string MemoryFileBytes(const std::string &name);
 
@@ -59,8 +66,9 @@ const std::string &MemoryConsole();
 void MemorySetOwnPath(const std::string &path);
 
 // Plans one fault: the n-th call (1 = the first after the reset) of
-// PlatformOpen, PlatformRead, PlatformWrite or PlatformClose, counted
-// together, fails with the given number. 0 plans none.
+// PlatformOpen, PlatformIdentify, PlatformRead, PlatformWrite or
+// PlatformClose, counted together, fails with the given number. 0 plans
+// none.
 void MemoryFailCall(int n, int failure);
 // Plans the user's interrupt at the n-th such call instead, delivered as the
 // hosts deliver it: a console write under way is finished first, and after

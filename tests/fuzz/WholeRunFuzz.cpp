@@ -16,7 +16,10 @@
 // it: an old grade file byte for byte, and no temporary file. A run that
 // ends with 0 records only the messages of the framework and of the
 // selected judgment, and scores a test's row only when it is "HELYES": 1
-// for today's judgment, the row's maximum score for a stock one. Without a
+// for today's judgment, the row's maximum score for a stock one; and no test
+// scores at all where the contestant's output or time file is a link, or the
+// checker runs inside its test directory (the outputs are then the expected
+// outputs themselves). Without a
 // planned host fault, a second run with another read block size must end
 // exactly as the first.
 //
@@ -26,11 +29,13 @@
 //   byte 0: bits 0-2 the program's own path (OwnPaths), bit 3 no program file,
 //           bit 4 a read-only program file, bit 5 the test's files for every
 //           test 1..20 (else for test 1 only), bits 6-7 the time file's kind
-//   byte 1: bits 0-1 the contestant's output's kind, bit 2 no contest file,
-//           bits 3-7 the read block size of the second run
+//           (Kinds)
+//   byte 1: bits 0-1 the contestant's output's kind (Kinds), bit 2 no contest
+//           file, bits 3-7 the read block size of the second run
 //   byte 2: the host call that fails (0: none)
 //   byte 3: bits 0-2 how it fails (Faults), bits 3-4 the old grade file's
-//           kind (OldGradeKinds), bits 5-6 the judgment (Judgments)
+//           kind (OldGradeKinds), bits 5-6 the judgment (Judgments), bit 7
+//           a linked output is a hard link (else a symbolic one)
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +65,13 @@ const char *const OwnPaths[8] = {
     "/t/ABC.exe", "/t/abc.EXE", "ABC.exe", "/w/ABC.exe", "", "/t/AB", "/t/x/ABC.exe",
     "/t/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA.exe"};
 
-const MemoryFileKind Kinds[4] = {MemoryRegular, MemoryReadOnly, MemorySpecial, MemoryRegular};
+// What a contestant's file is; Linked: the time file a symbolic link to
+// another contestant's, the output a link to the test's expected output.
+enum ContestantKind { Regular, ReadOnly, Special, Linked };
+const MemoryFileKind Kinds[3] = {MemoryRegular, MemoryReadOnly, MemorySpecial};
+
+// The own path whose test directory is the current directory.
+constexpr int InsideTestDirectory = 3;
 
 // An earlier run's grade file under the task's grade name, or none.
 enum OldGrade { NoOldGrade, OldGradeRegular, OldGradeReadOnly, OldGradeSpecial };
@@ -117,6 +128,8 @@ const Judgment Judgments[4] = {
 };
 
 const Judgment *Selected = &Judgments[0];
+// No test may score in this run (see the top).
+bool NothingScores = false;
 
 using FileSystem = std::map<std::string, MemoryEntry>;
 
@@ -162,6 +175,7 @@ void ResetRunState(int block) {
     OutFile = TextFile{};
     TimeFile = RecordFile{};
     ContestFile = TextFile{};
+    ContestIdentity = FileIdentity{};
     GradeFile = TextFile{};
     OtherTask = TaskRecord{};
     StdOut = TextFile{};
@@ -173,6 +187,25 @@ struct Setup {
     uint8_t Header[4];
     std::vector<std::string> Parts;
 };
+
+int TimeKind(const Setup &setup) { return setup.Header[0] >> 6; }
+int OutputKind(const Setup &setup) { return setup.Header[1] & 3; }
+
+// The time file: of its kind, or a symbolic link to another contestant's
+// time file of the same bytes.
+void PlaceTimeFile(const Setup &setup, const std::string &name, const std::string &bytes) {
+    if (TimeKind(setup) != Linked) return MemoryPutFile(name, bytes, Kinds[TimeKind(setup)]);
+    MemoryPutFile("/" + name, bytes);
+    MemoryPutFile(name, "/" + name, MemorySymbolicLink);
+}
+
+// The output: of its kind, or a link to the expected output (a hard link
+// only to one that exists).
+void PlaceOutput(const Setup &setup, const std::string &name, const std::string &bytes, const std::string &expected) {
+    if (OutputKind(setup) != Linked) return MemoryPutFile(name, bytes, Kinds[OutputKind(setup)]);
+    if (setup.Header[3] & 128 && MemoryFileExists(expected)) return MemoryPutHardLink(name, expected);
+    MemoryPutFile(name, expected, MemorySymbolicLink);
+}
 
 // The files where the checker started through the chosen path looks for them.
 void PlaceFiles(const Setup &setup) {
@@ -197,8 +230,8 @@ void PlaceFiles(const Setup &setup) {
         // contestant's output is the expected output.
         if (part(2)) MemoryPutFile(testDir + "/" + task + ".be" + suffix, *part(2));
         if (part(3)) MemoryPutFile(testDir + "/" + task + ".ki" + suffix, *part(3));
-        if (part(1)) MemoryPutFile(task + ".st" + suffix, *part(1), Kinds[setup.Header[0] >> 6]);
-        if (part(4)) MemoryPutFile(task + ".ki" + suffix, *part(4), Kinds[setup.Header[1] & 3]);
+        if (part(1)) PlaceTimeFile(setup, task + ".st" + suffix, *part(1));
+        if (part(4)) PlaceOutput(setup, task + ".ki" + suffix, *part(4), testDir + "/" + task + ".ki" + suffix);
     }
     switch ((setup.Header[3] >> 3) & 3) {
     case NoOldGrade: break;
@@ -210,6 +243,7 @@ void PlaceFiles(const Setup &setup) {
 
 Outcome RunOnce(const Setup &setup, int block, bool withFault) {
     Selected = &Judgments[(setup.Header[3] >> 5) & 3];
+    NothingScores = TimeKind(setup) == Linked || OutputKind(setup) == Linked || (setup.Header[0] & 7) == InsideTestDirectory;
     MemoryReset();
     PlaceFiles(setup);
     int fault = Faults[setup.Header[3] % 8];
@@ -322,6 +356,8 @@ void CheckResults(const Outcome &outcome) {
             int16_t maximum = Selected->ScoresMaximum ? Task.MaxScore[row - 1][test - 1] : 1;
             if (Task.Score[row - 1][test - 1] != (message == Correct ? maximum : 0))
                 Fail("a score that does not go with its message", outcome);
+            if (NothingScores && (message == Correct || Task.Score[row - 1][test - 1] != 0))
+                Fail("a linked or test-directory output, or a linked time file, scored", outcome);
         }
     }
 }
