@@ -33,7 +33,8 @@ std::string RunTimeErrorOf(const std::string &console) {
 Outcome Classify(const RunEnd &end, const std::string &timeLimit) {
     switch (end.Ended) {
     case RunEnd::How::NotStarted:
-        return {Failure::NotStarted, std::string("checker not started: ") + std::strerror(end.StartError)};
+        return {Failure::NotStarted, "checker not started: " + (end.StartStep.empty() ? "" : end.StartStep + ": ") +
+                                         std::strerror(end.StartError)};
     case RunEnd::How::TimedOut: return {Failure::Killed, "killed after " + timeLimit + " s"};
     case RunEnd::How::Interrupted: return {Failure::Interrupted, "interrupted"};
     case RunEnd::How::Signalled:
