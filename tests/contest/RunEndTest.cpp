@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(GradeContestRuns, LeavingTheGroup, ::testing::ValuesIn(
 
 TEST(GradeContestRuns, ProcessesLeftByACheckerThatEndedAreKilled) {
     ContestDir c;
-    const std::string fake = c.AddFakeTask("FAKE", "(setsid sleep 1234.4 &)\nsetsid sleep 1234.4 &\n" + WriteFullMarks);
+    const std::string fake =
+        c.AddFakeTask("FAKE", "(setsid sleep 1234.4 &)\nsetsid sleep 1234.4 &\nsleep 0.3\n" + WriteFullMarks);
     fs::create_directories(c.Contestant("alice"));
     Ran ran = RunWith({{"--task=" + fake, c.Contestant("alice")}, {}, false, false, false, {}, 20}).Result;
     EXPECT_EQ(ran.Status, 0) << ran.Err;
