@@ -423,7 +423,7 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     int status = whole ? WriteResults(grading, csvDirectory, out, log.Stream()) : ExitInterrupted;
     if (status == ExitAllGraded && grading.Failed() > 0) status = ExitSomeFailed;
     if (status != ExitInterrupted) {
-        log.Drain([] { return Interrupts() > 1; });
+        log.Drain([] { return Interrupted(); });
         return status;
     }
     const auto giveUp = std::chrono::steady_clock::now() + LogGrace;

@@ -12,8 +12,8 @@ int main(int argc, char **argv) {
     std::ios::sync_with_stdio(false);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int status = contest::RunContest(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
-    // Interrupted, it leaves at once: a thread may still be held in a write
-    // to an output nobody reads, which the streams' flush at exit would join.
-    if (status == contest::ExitInterrupted) std::_Exit(status);
-    return status;
+    // Whatever RunContest wrote is flushed; a thread of its own may still be
+    // held in a write to an output nobody reads (after an interrupt), which
+    // the streams' flush at exit must not meet.
+    std::_Exit(status);
 }
