@@ -279,8 +279,7 @@ private:
             return;
         }
         std::string error;
-        std::string reason = outcome.Row;
-        if (end.Ended == RunEnd::How::Exited) reason += " (exit status " + std::to_string(end.Status) + ")";
+        std::string reason = outcome.Log;
         if (!RestoreSetAside(aside, error))
             reason += "; the old grade file stays as " + aside.AsideName + ": " + error;
         results.SetFailed(contestant, ContestantOf(job).Given, outcome.Row);

@@ -239,6 +239,16 @@ TEST(GradeContestRuns, CheckerThatCannotStartGetsARow) {
     EXPECT_EQ(c.ReadWork("alice", "FAKE.grd"), "the old grade file");
 }
 
+TEST(GradeContestRuns, LogNamesAnExitStatusOnce) {
+    ContestDir c;
+    const std::string fake = c.AddFakeTask("FAKE", "exit 9");
+    fs::create_directories(c.Contestant("alice"));
+    Ran ran = RunGradeContest({"--task=" + fake, c.Contestant("alice")});
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_TRUE(Contains(ran.Err, c.Contestant("alice") + " FAKE: checker stopped: exit status 9\n")) << ran.Err;
+    EXPECT_TRUE(Contains(ran.Out, "\n     alice       not read: checker stopped: exit status 9\n")) << ran.Out;
+}
+
 TEST(GradeContestRuns, ConsoleOverFourKibIsCutAndSaysSo) {
     ContestDir c;
     // 100 lines: 10 of 57 bytes, then 90 of 58; 4096 bytes end inside line 70.
