@@ -318,8 +318,8 @@ std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Ta
 
 // Bytes of log lines queued for standard error at most (see Writer.h).
 constexpr std::size_t LogBound = 1 << 20;
-// After the interrupt, how long the log's last lines get to reach a standard
-// error that does not take them.
+// How long the log's lines get to reach a standard error that does not take
+// them, before the tables go out and after the interrupt.
 constexpr auto LogGrace = std::chrono::seconds(1);
 
 // Every task's table, and its CSV when asked; the exit status so far. The
@@ -419,14 +419,18 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     Grading grading(options, std::move(tasks), std::move(contestants), log.Stream(), errIsTerminal);
     const bool whole = grading.RunAll();
     grading.Summary(!whole);
-    int status = whole ? WriteResults(grading, csvDirectory, out, log.Stream()) : ExitInterrupted;
+    // The log out first, as it was written before the tables (one file may
+    // take both), unless standard error does not take it soon; after the
+    // interrupt its last lines get that long, and a second interrupt ends
+    // the wait.
+    const auto logWait = std::chrono::steady_clock::now() + LogGrace;
+    log.Drain([whole, logWait] {
+        return Interrupts() > (whole ? 0 : 1) || std::chrono::steady_clock::now() >= logWait;
+    });
+    if (!whole) return ExitInterrupted;
+    int status = WriteResults(grading, csvDirectory, out, log.Stream());
     if (status == ExitAllGraded && grading.Failed() > 0) status = ExitSomeFailed;
-    if (status != ExitInterrupted) {
-        log.Drain([] { return Interrupted(); });
-        return status;
-    }
-    const auto giveUp = std::chrono::steady_clock::now() + LogGrace;
-    log.Drain([giveUp] { return Interrupts() > 1 || std::chrono::steady_clock::now() >= giveUp; });
+    if (status != ExitInterrupted) log.Drain([] { return Interrupted(); });
     return status;
 }
 
