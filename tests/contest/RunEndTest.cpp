@@ -167,6 +167,32 @@ const InterruptCase InterruptCases[] = {
 INSTANTIATE_TEST_SUITE_P(GradeContestRuns, Interrupts, ::testing::ValuesIn(InterruptCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
+TEST(GradeContestRuns, TimeLimitsActWhileTheLogBlocks) {
+    ContestDir c;
+    const std::string quick = c.AddFakeTask("QUICK", "echo a line of the console; exit 3");
+    const std::string hang = c.AddFakeTask("HANG", "exec sleep 1235.5");
+    for (const char *who : {"c0", "c1", "c2"}) c.PutWork(who, "HANG.grd", "old");
+    Conditions setup;
+    setup.Arguments = {"--task=" + quick, "--task=" + hang, "-j2", "--timeout=1", "-C", c.Contestants()};
+    setup.StallErr = true;
+    setup.Deadline = 30;
+    // The tables are out while the log still waits for a reader; then an
+    // interrupt, once the results are complete, ends the wait, and the
+    // status is the grading's.
+    bool sent = false;
+    double tablesAt = -1;
+    setup.Each = [&](pid_t pid, double seconds, const Ran &sofar) {
+        if (tablesAt < 0 && Contains(sofar.Out, "     c2          not read: killed after 1 s\n")) tablesAt = seconds;
+        if (!sent && tablesAt >= 0 && seconds > tablesAt + 0.5) sent = kill(pid, SIGTERM) == 0;
+    };
+    Ran ran = RunWith(setup).Result;
+    EXPECT_TRUE(sent) << ran.Out;
+    EXPECT_EQ(ran.Status, 1);
+    EXPECT_LT(ran.Seconds, 15);
+    EXPECT_TRUE(Contains(ran.Out, "Task HANG: 3 contestants, 0 tests, 3 grade files not read\n")) << ran.Out;
+    for (const char *who : {"c0", "c1", "c2"}) EXPECT_EQ(c.ReadWork(who, "HANG.grd"), "old") << who;
+}
+
 TEST(GradeContestRuns, AnInterruptIgnoredFromTheStartStaysIgnored) {
     ContestDir c;
     const std::string fake = c.AddFakeTask("FAKE", "sleep 1\n" + WriteFullMarks);
