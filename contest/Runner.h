@@ -62,7 +62,7 @@ struct PoolCallbacks {
 // SA_RESTART, so that a blocking call returns at the signal. An interrupt
 // that is ignored when the program starts (nohup, a background job) stays
 // ignored. SIGPIPE is ignored, so that a closed output is a failed write.
-// Call once, before RunJobs; returns a complaint, or an empty text.
+// Call before RunJobs; returns a complaint, or an empty text.
 std::string InstallSignalHandlers();
 
 // True once the user has interrupted; Interrupts() counts them.
@@ -88,9 +88,10 @@ struct DescriptorPlan {
 // then allows.
 DescriptorPlan PlanDescriptors(int jobs);
 
-// Runs jobs 0..count-1 in order, at most Jobs at once. Returns when every
-// job has finished, or, after an interrupt, when every running one has
-// ended; jobs not begun by then are never prepared.
+// Runs jobs 0..count-1 in order, at most Jobs at once (a number that
+// PlanDescriptors allows). Returns when every job has finished, or, after
+// an interrupt, when every running one has ended; jobs not begun by then
+// are never prepared. Whatever the checkers left running is killed by then.
 void RunJobs(std::size_t count, const PoolOptions &options, const PoolCallbacks &callbacks);
 
 }  // namespace contest
