@@ -3,10 +3,13 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "contest/Layout.h"
 #include "contest/Outcome.h"
@@ -14,6 +17,7 @@
 #include "contest/Results.h"
 #include "contest/Runner.h"
 #include "contest/SetAside.h"
+#include "contest/Writer.h"
 #include "report/Messages.h"
 
 #ifndef GRADE_CONTEST_VERSION
@@ -186,7 +190,6 @@ public:
 
     // Runs every job; returns true unless interrupted.
     bool RunAll() {
-        InstallSignalHandlers();
         PoolOptions pool;
         pool.Jobs = options_.Jobs;
         pool.TimeLimitSeconds = options_.TimeoutSeconds;
@@ -276,8 +279,7 @@ private:
             return;
         }
         std::string error;
-        std::string reason = outcome.Row;
-        if (end.Ended == RunEnd::How::Exited) reason += " (exit status " + std::to_string(end.Status) + ")";
+        std::string reason = outcome.Log;
         if (!RestoreSetAside(aside, error))
             reason += "; the old grade file stays as " + aside.AsideName + ": " + error;
         results.SetFailed(contestant, ContestantOf(job).Given, outcome.Row);
@@ -314,24 +316,53 @@ std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Ta
     return "";
 }
 
-// Every task's table, and its CSV when asked; the exit status so far.
+// Bytes of log lines queued for standard error at most (see Writer.h).
+constexpr std::size_t LogBound = 1 << 20;
+// How long the log's lines get to reach a standard error that does not take
+// them, before the tables go out and after the interrupt.
+constexpr auto LogGrace = std::chrono::seconds(1);
+
+// Every task's table, and its CSV when asked; the exit status so far. The
+// CSV files are made whole under temporary names first, then the tables
+// written, and only then are the CSV files put under their names: an
+// interrupt before that (a standard output that does not take the tables,
+// a slow disk) leaves no CSV file, and the status is 130.
 int WriteResults(Grading &grading, const std::string &csvDirectory, std::ostream &out, std::ostream &err) {
     int status = ExitAllGraded;
+    std::ostringstream tables;
+    std::vector<StagedFile> staged;
     for (std::size_t i = 0; i < grading.Results().size(); ++i) {
-        if (i > 0) out << '\n';
-        grading.Results()[i].WriteTable(out);
-        if (csvDirectory.empty()) continue;
+        if (i > 0) tables << '\n';
+        grading.Results()[i].WriteTable(tables);
+        if (csvDirectory.empty() || Interrupted()) continue;
         const std::string name = grading.Tasks()[i].Section.Name + ".csv";
         std::string error;
-        if (!WriteFileInOneStep(csvDirectory, name, grading.Results()[i].CsvBytes(), error)) {
+        StagedFile file;
+        if (StageFile(csvDirectory, name, grading.Results()[i].CsvBytes(), file, error)) {
+            staged.push_back(file);
+        } else {
             err << "grade-contest: " << report::DisplayName(csvDirectory + "/" + name) << " cannot be written: " << error
-                << '\n';
+                << '\n' << std::flush;
             status = ExitUsage;
         }
     }
-    out.flush();
-    if (!out) {
-        err << "grade-contest: standard output cannot be written\n";
+    Writer output(out, std::numeric_limits<std::size_t>::max(), "lines");
+    output.Stream() << tables.str();
+    const bool written = !Interrupted() && output.Drain([] { return Interrupted(); });
+    if (!written || Interrupted()) {
+        for (const StagedFile &file : staged) DiscardFile(file);
+        return ExitInterrupted;
+    }
+    for (const StagedFile &file : staged) {
+        std::string error;
+        if (!CommitFile(file, error)) {
+            err << "grade-contest: " << report::DisplayName(file.Target) << " cannot be written: " << error << '\n'
+                << std::flush;
+            status = ExitUsage;
+        }
+    }
+    if (output.Failed()) {
+        err << "grade-contest: standard output cannot be written\n" << std::flush;
         return ExitUsage;
     }
     return status;
@@ -376,12 +407,30 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
         if (!complaint.empty()) return Complain(err, complaint);
     }
 
-    Grading grading(options, std::move(tasks), std::move(contestants), err, errIsTerminal);
+    complaint = InstallSignalHandlers();
+    if (!complaint.empty()) return Complain(err, complaint);
+    const DescriptorPlan plan = PlanDescriptors(options.Jobs);
+    if (!plan.Complaint.empty()) return Complain(err, plan.Complaint);
+    options.Jobs = plan.Jobs;
+
+    // From here on nothing writes to err but the log's thread.
+    Writer log(err, LogBound, "log lines");
+    if (!plan.Note.empty()) log.Stream() << "grade-contest: " << plan.Note << '\n' << std::flush;
+    Grading grading(options, std::move(tasks), std::move(contestants), log.Stream(), errIsTerminal);
     const bool whole = grading.RunAll();
     grading.Summary(!whole);
+    // The log out first, as it was written before the tables (one file may
+    // take both), unless standard error does not take it soon; after the
+    // interrupt its last lines get that long, and a second interrupt ends
+    // the wait.
+    const auto logWait = std::chrono::steady_clock::now() + LogGrace;
+    log.Drain([whole, logWait] {
+        return Interrupts() > (whole ? 0 : 1) || std::chrono::steady_clock::now() >= logWait;
+    });
     if (!whole) return ExitInterrupted;
-    int status = WriteResults(grading, csvDirectory, out, err);
+    int status = WriteResults(grading, csvDirectory, out, log.Stream());
     if (status == ExitAllGraded && grading.Failed() > 0) status = ExitSomeFailed;
+    if (status != ExitInterrupted) log.Drain([] { return Interrupted(); });
     return status;
 }
 

@@ -5,8 +5,9 @@
 // keeping checkers out of the test material (Layout.h), moving an old grade
 // file aside for a run and back after it (SetAside.h), running the checkers
 // (Runner.h), what a run's end means (Outcome.h), the log, progress and
-// summary (Progress.h), the results through report_core (Results.h) and the
-// command line (Command.h). It never reads or writes a grade file itself,
+// summary (Progress.h), output that never holds up the runs (Writer.h), the
+// results through report_core (Results.h) and the command line
+// (Command.h); its system calls are Host.h's. It never reads or writes a grade file itself,
 // nor the contest file: that is report_core's and the checker's.
 #pragma once
 
@@ -17,3 +18,4 @@
 #include "contest/Results.h"
 #include "contest/Runner.h"
 #include "contest/SetAside.h"
+#include "contest/Writer.h"

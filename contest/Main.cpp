@@ -1,6 +1,7 @@
 // grade-contest: grades a whole contest (see Contest.h).
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,5 +11,9 @@
 int main(int argc, char **argv) {
     std::ios::sync_with_stdio(false);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return contest::RunContest(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    const int status = contest::RunContest(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    // Whatever RunContest wrote is flushed; a thread of its own may still be
+    // held in a write to an output nobody reads (after an interrupt), which
+    // the streams' flush at exit must not meet.
+    std::_Exit(status);
 }

@@ -30,23 +30,40 @@ std::string RunTimeErrorOf(const std::string &console) {
     return "run-time error " + number + " at " + found[2].str();
 }
 
-Outcome Classify(const RunEnd &end, const std::string &timeLimit) {
+namespace {
+
+// The row's words for a run's end.
+Outcome ClassifyRow(const RunEnd &end, const std::string &timeLimit) {
     switch (end.Ended) {
     case RunEnd::How::NotStarted:
-        return {Failure::NotStarted, std::string("checker not started: ") + std::strerror(end.StartError)};
-    case RunEnd::How::TimedOut: return {Failure::Killed, "killed after " + timeLimit + " s"};
-    case RunEnd::How::Interrupted: return {Failure::Interrupted, "interrupted"};
+        return {Failure::NotStarted, "checker not started: " + (end.StartStep.empty() ? "" : end.StartStep + ": ") +
+                                         std::strerror(end.StartError), ""};
+    case RunEnd::How::TimedOut: return {Failure::Killed, "killed after " + timeLimit + " s", ""};
+    case RunEnd::How::Interrupted: return {Failure::Interrupted, "interrupted", ""};
     case RunEnd::How::Signalled:
         return {Failure::OtherEnd, "checker stopped by signal " + std::to_string(end.Signal) + " (" +
-                                       strsignal(end.Signal) + ")"};
+                                       strsignal(end.Signal) + ")", ""};
     case RunEnd::How::Exited: break;
     }
-    if (end.Status == 0) return {Failure::None, ""};
-    if (end.Status == 1) return {Failure::ContestFileMissing, "contest file missing"};
-    if (end.Status == 255) return {Failure::Interrupted, "interrupted"};
+    if (end.Status == 0) return {Failure::None, "", ""};
+    if (end.Status == 1) return {Failure::ContestFileMissing, "contest file missing", ""};
+    if (end.Status == 255) return {Failure::Interrupted, "interrupted", ""};
     std::string error = RunTimeErrorOf(end.Console);
-    if (!error.empty()) return {Failure::RunTimeError, "checker stopped: " + error};
-    return {Failure::OtherEnd, "checker stopped: exit status " + std::to_string(end.Status)};
+    if (!error.empty()) return {Failure::RunTimeError, "checker stopped: " + error, ""};
+    return {Failure::OtherEnd, "checker stopped: exit status " + std::to_string(end.Status), ""};
+}
+
+}  // namespace
+
+Outcome Classify(const RunEnd &end, const std::string &timeLimit) {
+    Outcome outcome = ClassifyRow(end, timeLimit);
+    const std::string status = "exit status " + std::to_string(end.Status);
+    outcome.Log = outcome.Row;
+    const bool said = outcome.Row.size() >= status.size() &&
+                      outcome.Row.compare(outcome.Row.size() - status.size(), status.size(), status) == 0;
+    if (end.Ended == RunEnd::How::Exited && outcome.Kind != Failure::None && !said)
+        outcome.Log += " (" + status + ")";
+    return outcome;
 }
 
 }  // namespace contest

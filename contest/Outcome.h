@@ -29,6 +29,7 @@ const char *FailureName(Failure kind);
 struct Outcome {
     Failure Kind = Failure::None;
     std::string Row;  // the reason the row shows; empty for Failure::None
+    std::string Log;  // the log's words: the row's, and the exit status where the row does not say it
 };
 
 // The meaning of a checker's end. timeLimit is the limit in seconds as the

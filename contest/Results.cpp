@@ -45,18 +45,18 @@ std::string TaskResults::CsvBytes() {
     return csv.str();
 }
 
-bool WriteFileInOneStep(const std::string &directory, const std::string &name, const std::string &bytes,
-                        std::string &error) {
-    const std::string target = directory + "/" + name;
-    std::string temporary;
+bool StageFile(const std::string &directory, const std::string &name, const std::string &bytes, StagedFile &staged,
+               std::string &error) {
+    staged.Target = directory + "/" + name;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        staged.Temporary = staged.Target + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        fd = open(staged.Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
         error = std::strerror(errno);
+        staged.Temporary.clear();
         return false;
     }
     std::size_t written = 0;
@@ -70,12 +70,28 @@ bool WriteFileInOneStep(const std::string &directory, const std::string &name, c
     int failure = ok ? 0 : errno;
     if (ok && fsync(fd) != 0) ok = false, failure = errno;
     if (close(fd) != 0 && ok) ok = false, failure = errno;
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) ok = false, failure = errno;
     if (!ok) {
-        unlink(temporary.c_str());
+        DiscardFile(staged);
         error = std::strerror(failure ? failure : EIO);
     }
     return ok;
+}
+
+bool CommitFile(const StagedFile &staged, std::string &error) {
+    if (rename(staged.Temporary.c_str(), staged.Target.c_str()) == 0) return true;
+    error = std::strerror(errno);
+    DiscardFile(staged);
+    return false;
+}
+
+void DiscardFile(const StagedFile &staged) {
+    if (!staged.Temporary.empty()) unlink(staged.Temporary.c_str());
+}
+
+bool WriteFileInOneStep(const std::string &directory, const std::string &name, const std::string &bytes,
+                        std::string &error) {
+    StagedFile staged;
+    return StageFile(directory, name, bytes, staged, error) && CommitFile(staged, error);
 }
 
 }  // namespace contest

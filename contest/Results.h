@@ -44,4 +44,17 @@ private:
 bool WriteFileInOneStep(const std::string &directory, const std::string &name, const std::string &bytes,
                         std::string &error);
 
+// The two halves of WriteFileInOneStep, so that several files can be made
+// whole first and then all put under their names, or none: StageFile writes
+// and syncs the temporary file, CommitFile renames it over its name, and
+// DiscardFile removes it.
+struct StagedFile {
+    std::string Temporary;
+    std::string Target;
+};
+bool StageFile(const std::string &directory, const std::string &name, const std::string &bytes, StagedFile &staged,
+               std::string &error);
+bool CommitFile(const StagedFile &staged, std::string &error);
+void DiscardFile(const StagedFile &staged);
+
 }  // namespace contest

@@ -1,17 +1,17 @@
 #include "contest/Runner.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <set>
 #include <vector>
+
+#include "contest/Host.h"
 
 extern char **environ;
 
@@ -36,16 +36,17 @@ extern "C" void OnSignal(int signal) {
     errno = saved;
 }
 
-// Sends signal to OnSignal, unless it is ignored and is to stay so.
-void Handle(int signal, bool keepIgnored) {
+// Sends signal to OnSignal, unless it is ignored and is to stay so. No
+// SA_RESTART: a write or wait that blocks returns at the signal.
+int Handle(int signal, bool keepIgnored) {
     struct sigaction old {};
-    sigaction(signal, nullptr, &old);
-    if (keepIgnored && old.sa_handler == SIG_IGN) return;
+    if (int failure = host::SigAction(signal, nullptr, &old)) return failure;
+    if (keepIgnored && old.sa_handler == SIG_IGN) return 0;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | (signal == SIGCHLD ? SA_NOCLDSTOP : 0);
-    sigaction(signal, &action, nullptr);
+    action.sa_flags = signal == SIGCHLD ? SA_NOCLDSTOP : 0;
+    return host::SigAction(signal, &action, nullptr);
 }
 
 // One running checker.
@@ -57,48 +58,64 @@ struct Slot {
     bool TimedOut = false;
     bool Interrupted = false;
     bool Killed = false;
+    std::set<pid_t> Seen;  // every process seen below the checker
     RunEnd End;
+};
+
+// A step of starting a checker that failed: the call and its errno value.
+struct StartFailure {
+    std::string Step;
+    int Error = 0;
 };
 
 // Starts the checker in its own process group (so that it and whatever it
 // starts can be signalled together, and a Ctrl-C on the terminal reaches
 // grade-contest alone), with every signal at its default action and none
-// blocked, standard input from /dev/null and its console into a pipe.
-int Start(const Launch &launch, Slot &slot) {
+// blocked, standard input from /dev/null and its console into a pipe. Every
+// step is checked: a checker whose setup fails in any step is not started
+// (never in another directory, never with another console).
+StartFailure Start(const Launch &launch, Slot &slot) {
     int console[2];
-    if (pipe2(console, O_CLOEXEC) != 0) return errno;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-    posix_spawn_file_actions_addchdir_np(&actions, launch.Directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, console[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, console[1], 2);
+    if (int failure = host::Pipe(console, O_CLOEXEC)) return {"pipe", failure};
+    StartFailure failure;
+    // Takes a step's result; true while every step has succeeded.
+    auto step = [&failure](const char *name, int result) {
+        if (failure.Error == 0 && result != 0) failure = {name, result};
+        return failure.Error == 0;
+    };
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
     sigdelset(&all, SIGKILL);
     sigdelset(&all, SIGSTOP);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::string program = launch.Program;
     char *argv[] = {program.data(), nullptr};
     pid_t pid = -1;
-    int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(console[1]);
-    if (failure != 0) {
-        close(console[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    const bool actionsMade = step("posix_spawn_file_actions_init", host::FileActionsInit(actions));
+    const bool attributesMade = actionsMade && step("posix_spawnattr_init", host::SpawnAttrInit(attributes));
+    if (attributesMade && step("fcntl", host::SetNonBlocking(console[0])) &&
+        step("posix_spawn_file_actions_addchdir_np", host::FileActionsAddChdir(actions, launch.Directory.c_str())) &&
+        step("posix_spawn_file_actions_addopen", host::FileActionsAddOpen(actions, 0, "/dev/null", O_RDONLY, 0)) &&
+        step("posix_spawn_file_actions_adddup2", host::FileActionsAddDup2(actions, console[1], 1)) &&
+        step("posix_spawn_file_actions_adddup2", host::FileActionsAddDup2(actions, console[1], 2)) &&
+        step("posix_spawnattr_setsigmask", host::SpawnAttrSetSigMask(attributes, none)) &&
+        step("posix_spawnattr_setsigdefault", host::SpawnAttrSetSigDefault(attributes, all)) &&
+        step("posix_spawnattr_setpgroup", host::SpawnAttrSetPgroup(attributes, 0)) &&
+        step("posix_spawnattr_setflags",
+             host::SpawnAttrSetFlags(attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)))
+        step("", host::Spawn(pid, program.c_str(), actions, attributes, argv, environ));
+    if (attributesMade) host::SpawnAttrDestroy(attributes);
+    if (actionsMade) host::FileActionsDestroy(actions);
+    host::Close(console[1]);
+    if (failure.Error != 0) {
+        host::Close(console[0]);
         return failure;
     }
-    fcntl(console[0], F_SETFL, fcntl(console[0], F_GETFL) | O_NONBLOCK);
     slot.Pid = pid;
     slot.Fd = console[0];
-    return 0;
+    return failure;
 }
 
 // Reads what the console pipe holds now, keeping the first bytes; closes it
@@ -106,11 +123,11 @@ int Start(const Launch &launch, Slot &slot) {
 void Drain(Slot &slot) {
     char block[4096];
     while (slot.Fd >= 0) {
-        ssize_t got = read(slot.Fd, block, sizeof block);
+        long got = host::Read(slot.Fd, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno == EAGAIN) return;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
         if (got <= 0) {
-            close(slot.Fd);
+            host::Close(slot.Fd);
             slot.Fd = -1;
             return;
         }
@@ -121,21 +138,33 @@ void Drain(Slot &slot) {
     }
 }
 
-// Signals the checker and every process of its group.
-void Signal(Slot &slot, int signal) { kill(-slot.Pid, signal); }
+// Every process below pid, by the kernel's lists of children. A process
+// found so is a child not yet reaped, so its number is not reused before it
+// is signalled.
+void AddSubtree(pid_t pid, std::set<pid_t> &found) {
+    std::vector<pid_t> pending{pid};
+    while (!pending.empty()) {
+        const pid_t parent = pending.back();
+        pending.pop_back();
+        std::vector<pid_t> children;
+        host::Children(parent, children);
+        for (pid_t child : children)
+            if (found.insert(child).second) pending.push_back(child);
+    }
+}
 
-// How the run of an ended slot counts.
+// How the run of an ended slot counts: its own end wins over grade-contest's
+// kill, which counts only when the kill is what ended it.
 void Settle(Slot &slot, int status) {
     RunEnd &end = slot.End;
-    const bool exitedZero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     end.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     end.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    if (slot.TimedOut)
-        end.Ended = RunEnd::How::TimedOut;
-    else if (slot.Interrupted && !exitedZero)
+    if (WIFEXITED(status))
+        end.Ended = slot.Interrupted && end.Status != 0 ? RunEnd::How::Interrupted : RunEnd::How::Exited;
+    else if (slot.Killed && end.Signal == SIGKILL)
+        end.Ended = slot.TimedOut ? RunEnd::How::TimedOut : RunEnd::How::Interrupted;
+    else if (slot.Interrupted)
         end.Ended = RunEnd::How::Interrupted;
-    else if (WIFEXITED(status))
-        end.Ended = RunEnd::How::Exited;
     else
         end.Ended = RunEnd::How::Signalled;
 }
@@ -144,6 +173,11 @@ void Settle(Slot &slot, int status) {
 Clock::duration Seconds(double seconds) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
+
+// How often the processes below each running checker are looked up, so that
+// one orphaned later (its parent ended, it is now grade-contest's child)
+// is known as that run's.
+constexpr auto LookupInterval = std::chrono::milliseconds(100);
 
 // The running checkers and the jobs still to start; one loop waits for
 // whatever happens next and settles it.
@@ -159,10 +193,14 @@ public:
             if (running_.empty()) break;
             Wait();
             for (Slot &slot : running_) Drain(slot);
-            EnforceLimits();
+            // An ended child is settled first, by its own end, before any
+            // limit is looked at.
             ReapEnded();
+            EnforceLimits();
+            LookUpDescendants();
             if (callbacks_.Tick) callbacks_.Tick();
         }
+        KillOrphans();
     }
 
 private:
@@ -174,11 +212,12 @@ private:
             if (!launch) continue;
             Slot slot;
             slot.Job = job;
-            int failure = Start(*launch, slot);
-            if (failure != 0) {
+            StartFailure failure = Start(*launch, slot);
+            if (failure.Error != 0) {
                 RunEnd end;
                 end.Ended = RunEnd::How::NotStarted;
-                end.StartError = failure;
+                end.StartError = failure.Error;
+                end.StartStep = failure.Step;
                 callbacks_.Finished(job, end);
                 continue;
             }
@@ -188,7 +227,8 @@ private:
     }
 
     // Until a console has bytes or ends, a child ends, a signal comes or
-    // the next deadline (at most a quarter of a second away).
+    // the next deadline (at most a quarter of a second away). A run already
+    // killed, or interrupted, has no deadline of its own any more.
     void Wait() {
         std::vector<pollfd> fds;
         fds.push_back({WakePipe[0], POLLIN, 0});
@@ -196,12 +236,12 @@ private:
             if (slot.Fd >= 0) fds.push_back({slot.Fd, POLLIN, 0});
         Clock::time_point wake = Clock::now() + std::chrono::milliseconds(250);
         for (const Slot &slot : running_)
-            if (!slot.Killed) wake = std::min(wake, slot.Deadline);
+            if (!slot.Killed && !slot.Interrupted) wake = std::min(wake, slot.Deadline);
         if (interrupted_ && !killedAll_) wake = std::min(wake, graceEnd_);
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now()).count() + 1;
-        poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
+        host::Poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait)));
         char drain[64];
-        while (read(WakePipe[0], drain, sizeof drain) > 0) {
+        while (host::Read(WakePipe[0], drain, sizeof drain) > 0) {
         }
     }
 
@@ -213,7 +253,7 @@ private:
             graceEnd_ = Clock::now() + Seconds(options_.GraceSeconds);
             for (Slot &slot : running_) {
                 slot.Interrupted = true;
-                Signal(slot, SIGINT);
+                host::Kill(-slot.Pid, SIGINT);
             }
         }
     }
@@ -227,35 +267,110 @@ private:
             if (slot.Killed) continue;
             if (!slot.Interrupted && now >= slot.Deadline) slot.TimedOut = true;
             if (slot.TimedOut || killAll) {
-                Signal(slot, SIGKILL);
+                KillRun(slot);
                 slot.Killed = true;
             }
         }
         if (killAll) killedAll_ = true;
     }
 
-    // Each ended child: whatever it left running in its group is killed
-    // while its own process still holds the group's number, then it is
-    // reaped and its console read to the end.
+    // Notes the processes below each running checker, now and then.
+    void LookUpDescendants() {
+        const Clock::time_point now = Clock::now();
+        if (now - lastLookup_ < LookupInterval) return;
+        lastLookup_ = now;
+        for (Slot &slot : running_) AddSubtree(slot.Pid, slot.Seen);
+    }
+
+    // grade-contest's children that are no checker: processes orphaned below
+    // one. Each is the run's that saw it below its checker; one that no run
+    // saw (orphaned within one look-up) is counted every running run's.
+    std::vector<pid_t> OrphansOf(const Slot &slot) const {
+        std::vector<pid_t> children, orphans;
+        host::Children(getpid(), children);
+        for (pid_t child : children) {
+            bool checker = false, others = false;
+            for (const Slot &running : running_) {
+                checker = checker || running.Pid == child;
+                others = others || (&running != &slot && running.Seen.count(child) > 0);
+            }
+            if (!checker && (slot.Seen.count(child) > 0 || !others)) orphans.push_back(child);
+        }
+        return orphans;
+    }
+
+    // Kills a run's checker, its process group, every process below it and
+    // its orphans with theirs, again until a pass finds none it has not
+    // killed (a process may start another between a look-up and its kill).
+    void KillRun(Slot &slot) {
+        host::Kill(-slot.Pid, SIGKILL);
+        host::Kill(slot.Pid, SIGKILL);
+        std::set<pid_t> killed;
+        for (int pass = 0; pass < 16; ++pass) {
+            std::set<pid_t> found;
+            AddSubtree(slot.Pid, found);
+            for (pid_t orphan : OrphansOf(slot)) {
+                found.insert(orphan);
+                AddSubtree(orphan, found);
+            }
+            bool fresh = false;
+            for (pid_t pid : found) {
+                if (pid <= 0 || !killed.insert(pid).second) continue;
+                host::Kill(pid, SIGKILL);
+                fresh = true;
+            }
+            if (!fresh) return;
+        }
+    }
+
+    // Each ended child: whatever it left running is killed while its own
+    // process still holds the group's number, then it is reaped and its
+    // console read to what it holds now (a process that kept the console
+    // open is not waited for). A child that is no checker is reaped alone.
     void ReapEnded() {
         while (true) {
             siginfo_t info{};
-            if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
+            if (host::WaitAnyEnded(info) != 0 || info.si_pid == 0) return;
             const pid_t pid = info.si_pid;
             auto slot = std::find_if(running_.begin(), running_.end(), [&](const Slot &s) { return s.Pid == pid; });
-            if (slot != running_.end()) kill(-pid, SIGKILL);
+            if (slot != running_.end()) KillRun(*slot);
             int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            int failure = 0;
+            while ((failure = host::Reap(pid, status)) == EINTR) {
             }
-            if (slot == running_.end()) continue;
+            if (failure != 0 || slot == running_.end()) continue;
             Drain(*slot);
-            if (slot->Fd >= 0) close(slot->Fd);
+            if (slot->Fd >= 0) host::Close(slot->Fd);
             Settle(*slot, status);
             const std::size_t job = slot->Job;
             RunEnd end = std::move(slot->End);
             running_.erase(slot);
             callbacks_.Finished(job, end);
         }
+    }
+
+    // Once every run has ended: whatever is left of their processes, now
+    // all grade-contest's children or below them, is killed and, as far as
+    // it has ended, reaped.
+    void KillOrphans() {
+        std::set<pid_t> killed;
+        for (int pass = 0; pass < 16; ++pass) {
+            std::vector<pid_t> children;
+            host::Children(getpid(), children);
+            std::set<pid_t> found;
+            for (pid_t child : children) {
+                found.insert(child);
+                AddSubtree(child, found);
+            }
+            bool fresh = false;
+            for (pid_t pid : found)
+                if (pid > 0 && killed.insert(pid).second) {
+                    host::Kill(pid, SIGKILL);
+                    fresh = true;
+                }
+            if (!fresh) break;
+        }
+        ReapEnded();
     }
 
     std::size_t count_;
@@ -266,44 +381,73 @@ private:
     bool interrupted_ = false;
     bool killedAll_ = false;
     Clock::time_point graceEnd_;
+    Clock::time_point lastLookup_;
 };
 
 }  // namespace
 
-void InstallSignalHandlers() {
-    if (WakePipe[0] < 0 && pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) WakePipe[0] = WakePipe[1] = -1;
-    signal(SIGPIPE, SIG_IGN);
+std::string InstallSignalHandlers() {
+    if (WakePipe[0] < 0) {
+        if (int failure = host::Pipe(WakePipe, O_CLOEXEC | O_NONBLOCK))
+            return std::string("cannot make the pipe of the signal handlers: ") + std::strerror(failure);
+    }
+    if (int failure = host::BecomeSubreaper())
+        return std::string("cannot become the reaper of the checkers' processes: ") + std::strerror(failure);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
     // A child's end must wake the loop, whatever mask the caller left; the
     // interrupts stay as the caller set them.
     sigset_t child;
     sigemptyset(&child);
     sigaddset(&child, SIGCHLD);
-    sigprocmask(SIG_UNBLOCK, &child, nullptr);
-    Handle(SIGCHLD, false);
-    Handle(SIGINT, true);
-    Handle(SIGTERM, true);
-    Handle(SIGHUP, true);
+    int failure = host::SigAction(SIGPIPE, &ignore, nullptr);
+    if (failure == 0) failure = host::SigProcMask(SIG_UNBLOCK, &child, nullptr);
+    if (failure == 0) failure = Handle(SIGCHLD, false);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        if (failure == 0) failure = Handle(signal, true);
+    if (failure != 0) return std::string("cannot install the signal handlers: ") + std::strerror(failure);
+    return "";
 }
 
 bool Interrupted() { return InterruptCount > 0; }
 
-namespace {
+int Interrupts() { return InterruptCount; }
 
-// Each running checker holds one descriptor here; a few dozen more are left
-// for the rest of the program.
-int JobsWithinOpenFileLimit(int jobs) {
-    struct rlimit limit {};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
-    const long room = static_cast<long>(limit.rlim_cur) - 64;
-    return static_cast<int>(std::max(1L, std::min(static_cast<long>(jobs), room)));
+DescriptorPlan PlanDescriptors(int jobs) {
+    DescriptorPlan plan;
+    plan.Jobs = jobs;
+    rlimit limit {};
+    if (int failure = host::GetFileLimit(limit)) {
+        plan.Complaint = std::string("the limit of open files cannot be read: ") + std::strerror(failure);
+        return plan;
+    }
+    // What every checker gets and grade-contest needs for one run at least,
+    // and for all the jobs asked for.
+    const long least = std::max(ChildDescriptors, ReservedDescriptors + DescriptorsPerRun);
+    const long wanted = std::max(least, ReservedDescriptors + DescriptorsPerRun * jobs);
+    const auto below = [](rlim_t value, long bound) { return value != RLIM_INFINITY && value < static_cast<rlim_t>(bound); };
+    if (below(limit.rlim_cur, wanted)) {
+        rlimit raised = limit;
+        raised.rlim_cur = below(limit.rlim_max, wanted) ? limit.rlim_max : static_cast<rlim_t>(wanted);
+        if (host::SetFileLimit(raised) == 0) limit = raised;
+    }
+    if (below(limit.rlim_cur, least)) {
+        plan.Complaint = "the limit of open files (" + std::to_string(limit.rlim_cur) + ") is below the " +
+                         std::to_string(least) + " that a checker and grade-contest need: raise it (ulimit -n)";
+        return plan;
+    }
+    if (below(limit.rlim_cur, wanted)) {
+        const long room = (static_cast<long>(limit.rlim_cur) - ReservedDescriptors) / DescriptorsPerRun;
+        plan.Jobs = static_cast<int>(std::max(1L, std::min(static_cast<long>(jobs), room)));
+        plan.Note = std::to_string(plan.Jobs) + " checkers at once, not " + std::to_string(jobs) +
+                    ": the limit of open files (" + std::to_string(limit.rlim_cur) + ") leaves room for no more";
+    }
+    return plan;
 }
 
-}  // namespace
-
 void RunJobs(std::size_t count, const PoolOptions &options, const PoolCallbacks &callbacks) {
-    PoolOptions bounded = options;
-    bounded.Jobs = JobsWithinOpenFileLimit(options.Jobs);
-    Pool(count, bounded, callbacks).Run();
+    Pool(count, options, callbacks).Run();
 }
 
 }  // namespace contest

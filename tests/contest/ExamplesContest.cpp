@@ -1,7 +1,8 @@
 // The example contest graded whole by grade-contest: four tasks, each with
 // its stock checker placed as TASK.exe in a copy of its test directory beside
 // the contest's verseny.dat, and every example contestant, each of whose
-// grade files must come out byte for byte as examples/expected holds it.
+// grade files must come out byte for byte as examples/expected holds it,
+// with the console lines and the summary on standard error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +56,16 @@ TEST(GradeContestExamples, EveryGradeFileAsExpected) {
     EXPECT_EQ(compared, 32u);
     for (const auto &[task, program] : ProgramOf)
         EXPECT_NE(ran.Out.find("Task " + task + ": 8 contestants"), std::string::npos) << ran.Out;
+    // The one console line of the whole contest: SZAVAK's checker finds no
+    // time file of the contestant who has no program.
+    const std::string line = c.Contestant("missing_program") + " SZAVAK: console: Gradkit error: Time file not found\n";
+    EXPECT_NE(ran.Err.find(line), std::string::npos) << ran.Err;
+    std::size_t consoleLines = 0;
+    for (std::size_t at = ran.Err.find(": console: "); at != std::string::npos; at = ran.Err.find(": console: ", at + 1))
+        ++consoleLines;
+    EXPECT_EQ(consoleLines, 1u) << ran.Err;
+    EXPECT_NE(ran.Err.find("grade-contest: 32 of 32 runs (4 tasks, 8 contestants) in "), std::string::npos) << ran.Err;
+    EXPECT_NE(ran.Err.find(": 32 ended with 0\n"), std::string::npos) << ran.Err;
 }
 
 }  // namespace
