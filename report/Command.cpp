@@ -48,7 +48,7 @@ const char Description[] =
     "  --help          print this text\n"
     "  --version       print the program's version\n"
     "\n"
-    "Verdicts (the message of each test's row 1):\n";
+    "Verdicts (one character for each score row of a test, in row order):\n";
 
 const char ExitStatuses[] =
     "\n"
@@ -330,7 +330,7 @@ int WriteResults(const Options &options, const Run &run, const std::vector<Conte
         file.emplace(run.CsvTarget);
         if (!file->Error().empty()) return Fail(err, cannot + file->Error(), ExitUsage);
     }
-    WriteTable(out, run.Task.Task, contestants);
+    WriteTable(out, run.Task.Task, contestants, run.Task.Contest ? run.Task.Contest->Tests : 0);
     if (file) {
         ReplacementBuffer buffer(*file);
         std::ostream csv(&buffer);

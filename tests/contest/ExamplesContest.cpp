@@ -40,7 +40,10 @@ TEST(GradeContestExamples, EveryGradeFileAsExpected) {
     fs::copy(Examples / "contestants", c.Contestants(), fs::copy_options::recursive);
 
     Ran ran = RunGradeContest(arguments);
-    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    // missing_program's SZAVAK.st2 is missing: a fault of the runner, counted
+    // apart, which makes the status 1.
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_NE(ran.Err.find(": 31 ended with 0, test material: 1\n"), std::string::npos) << ran.Err;
     std::size_t compared = 0;
     for (const auto &contestant : fs::directory_iterator(Examples / "expected")) {
         const std::string name = contestant.path().filename().string();

@@ -1,0 +1,86 @@
+#include "contest/Standings.h"
+
+#include <sstream>
+
+#include "contest/Command.h"
+#include "report/DisplayText.h"
+#include "report/Html.h"
+#include "report/Json.h"
+#include "report/Standings.h"
+
+namespace contest {
+
+namespace {
+
+// Every task's rows, ordered as its table, with its name and section.
+std::vector<report::TaskTable> Tables(std::vector<TaskResults> &results, const std::vector<Task> &tasks) {
+    std::vector<report::TaskTable> tables;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        tables.push_back({tasks[i].Section.Name, tasks[i].Section, results[i].SortedRows()});
+    return tables;
+}
+
+// Writes one file of the results; false, with the complaint told, when it
+// cannot be.
+bool WriteOne(const std::string &directory, const std::string &name, const std::string &bytes, std::ostream &err) {
+    std::string error;
+    if (WriteFileInOneStep(directory, name, bytes, error)) return true;
+    err << "grade-contest: " << report::DisplayName(directory + "/" + name) << " cannot be written: " << error << '\n';
+    return false;
+}
+
+}  // namespace
+
+std::string OutputFileComplaint(const std::string &option, const std::string &file, const std::vector<Task> &tasks,
+                                const std::vector<ContestantDir> &contestants, std::string &directory,
+                                std::string &name) {
+    const std::size_t slash = file.find_last_of('/');
+    name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    if (name.empty() || name == "." || name == "..") return option + " " + file + " names a directory; name a file";
+    ContestantDir place = ResolveContestant(folder);
+    if (!place.Problem.empty()) return option + " " + file + ": its folder " + folder + ": " + place.Problem;
+    directory = place.Resolved;
+    std::vector<FileId> ids;
+    for (const Task &task : tasks) ids.push_back(task.Id);
+    for (const ContestantDir &c : contestants)
+        if (c.Problem.empty()) ids.push_back(c.Id);
+    std::size_t which = 0;
+    if (InsideAny(directory, ids, which))
+        return option + " " + file + " lies inside " +
+               (which < tasks.size() ? "the test directory " + tasks[which].TestDir : std::string("a contestant's directory")) +
+               "; choose another place";
+    return "";
+}
+
+int PublishStandings(std::vector<TaskResults> &results, const std::vector<Task> &tasks, const Publication &where,
+                     std::ostream &out, std::ostream &err) {
+    const std::vector<report::TaskTable> tables = Tables(results, tasks);
+    const std::vector<report::Standing> standings = report::MakeStandings(tables);
+    out << '\n';
+    report::WriteStandings(out, tables, standings);
+    bool written = true;
+    if (!where.CsvDirectory.empty()) {
+        std::ostringstream csv;
+        report::WriteStandingsCsv(csv, tables, standings);
+        written = WriteOne(where.CsvDirectory, "standings.csv", csv.str(), err) && written;
+    }
+    if (!where.JsonName.empty()) {
+        std::ostringstream json;
+        report::WriteJson(json, tables, standings);
+        written = WriteOne(where.JsonDirectory, where.JsonName, json.str(), err) && written;
+    }
+    if (!where.HtmlName.empty()) {
+        std::ostringstream html;
+        report::WriteHtml(html, tables, standings);
+        written = WriteOne(where.HtmlDirectory, where.HtmlName, html.str(), err) && written;
+    }
+    out.flush();
+    if (!out) {
+        err << "grade-contest: standard output cannot be written\n";
+        return ExitUsage;
+    }
+    return written ? ExitAllGraded : ExitUsage;
+}
+
+}  // namespace contest
