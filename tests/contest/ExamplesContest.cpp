@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <map>
 
-#include "ContestFixture.h"
+#include "ExamplesFixture.h"
 
 using namespace contest_test;
 namespace fs = std::filesystem;
@@ -16,28 +16,10 @@ namespace {
 
 const fs::path Examples = EXAMPLES_DIR;
 
-// Each task of the example contest and the program that checks it.
-const std::map<std::string, std::string> ProgramOf = {
-    {"ABC", CHECKER_PROGRAM},
-    {"SZAVAK", CHECKER_TOKENS_PROGRAM},
-    {"KERULET", CHECKER_REALS_PROGRAM},
-    {"STAT", CHECKER_ROWS_PROGRAM},
-};
-
 TEST(GradeContestExamples, EveryGradeFileAsExpected) {
     ContestDir c;
     std::vector<std::string> arguments{"-j4", "-C", c.Contestants()};
-    for (const auto &[task, program] : ProgramOf) {
-        const std::string dir = c.Tests(task);
-        fs::create_directories(dir);
-        for (const auto &entry : fs::directory_iterator(Examples / "tests" / task))
-            fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
-        fs::copy_file(Examples / "tests" / "verseny.dat", dir + "/verseny.dat");
-        fs::copy_file(program, dir + "/" + task + ".exe");
-        arguments.push_back("--task=" + dir);
-    }
-    fs::remove_all(c.Contestants());
-    fs::copy(Examples / "contestants", c.Contestants(), fs::copy_options::recursive);
+    for (const std::string &task : LayOutExamples(c)) arguments.push_back(task);
 
     Ran ran = RunGradeContest(arguments);
     // missing_program's SZAVAK.st2 is missing: a fault of the runner, counted
@@ -56,7 +38,7 @@ TEST(GradeContestExamples, EveryGradeFileAsExpected) {
         EXPECT_TRUE(Leftovers(c.Contestant(name)).empty()) << name;
     }
     EXPECT_EQ(compared, 32u);
-    for (const auto &[task, program] : ProgramOf)
+    for (const auto &[task, program] : ExampleTasks())
         EXPECT_NE(ran.Out.find("Task " + task + ": 8 contestants"), std::string::npos) << ran.Out;
 }
 
