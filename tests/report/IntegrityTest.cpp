@@ -480,9 +480,9 @@ TEST(CsvContent, HungarianSpreadsheets) {
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
               "\xEF\xBB\xBF"
-              "contestant;test;score;verdict;message;ticks;seconds\r\n"
-              "\"Kiss; Anna\";1;1;correct;HELYES;18;0,99\r\n"
-              "\"Kiss; Anna\";2;0;wrong_answer;HIBA: A megoldás hibás;999;\r\n");
+              "contestant;test;row;score;verdict;message;ticks;seconds\r\n"
+              "\"Kiss; Anna\";1;1;1;correct;HELYES;18;0,99\r\n"
+              "\"Kiss; Anna\";2;1;0;wrong_answer;HIBA: A megoldás hibás;999;\r\n");
 }
 
 TEST(CsvContent, DashIsStandardOutput) {

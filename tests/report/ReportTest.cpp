@@ -202,7 +202,8 @@ TEST(Verdicts, EveryVerdictInTheTable) {
               "Task ABC: 1 contestant, 12 tests\n"
               "\n"
               "rank contestant 1 2 3 4 5 6 7 8 9 10 11 12  total  seconds\n"
-              "   1 all        + W F M T O X S I  E  -  ?      1     3.13  (test 12: time 999, not counted)\n" +
+              "   1 all        + W F M T O X S I  E  -  ?      1     3.13  (test 12: time 999, not counted)"
+              "  (tests 8, 9, 10: test material, the organiser's)\n" +
                   Legend +
                   "\n"
                   "Other messages:\n"
@@ -393,7 +394,7 @@ void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.Name; }
 const UsageCase UsageCases[] = {
     {"Nothing", {}, "grade-report: no TASK given"},
     {"NoDirectory", {"ABC"}, "grade-report: no contestant directory given"},
-    {"UnknownOption", {"ABC", "--html", "d"}, "grade-report: unknown option --html"},
+    {"UnknownOption", {"ABC", "--htm", "d"}, "grade-report: unknown option --htm"},
     {"CsvWithoutFile", {"ABC", "d", "--csv"}, "grade-report: --csv needs a value"},
     {"CsvTwice", {"ABC", "--csv", "a", "--csv", "b", "d"}, "grade-report: --csv given twice"},
     {"TextWithOtherDirectories", {"ABC", "--text", "d", "e"}, "grade-report: --text takes one directory and no others"},
@@ -413,7 +414,7 @@ TEST_P(UsageError, ExitsWith2) {
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), GetParam().Complaint);
-    EXPECT_NE(result.Err.find("usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...\n"),
+    EXPECT_NE(result.Err.find("usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] [--json FILE]\n"),
               std::string::npos);
 }
 
