@@ -42,8 +42,11 @@ std::string EntryFor(const std::string &directory, const std::string &name) {
     return *std::min_element(variants.begin(), variants.end());
 }
 
-// A file's bytes (links followed), or false.
+// A regular file's bytes (links followed), or false: never a FIFO or
+// device, whose opening could wait.
 bool ReadWhole(const std::string &path, std::string &bytes) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
