@@ -11,7 +11,7 @@
 #include "contest/Command.h"
 #include "report/DisplayText.h"
 #include "report/Messages.h"
-#include "report/Standings.h"
+#include "report/Contestants.h"
 
 namespace contest {
 

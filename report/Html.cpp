@@ -43,6 +43,7 @@ const char *VerdictClass(Verdict verdict) {
     return "bad";
 }
 
+// The standings, first on the page: what most readers look for.
 void WriteStandingsTable(std::ostream &out, const std::vector<TaskTable> &tasks, const std::vector<Standing> &standings) {
     out << "<h2 id=\"standings\">Standings</h2>\n<div class=\"scroll\"><table>\n<thead><tr><th>rank</th>"
            "<th class=\"name\">contestant</th>";
@@ -73,12 +74,11 @@ std::string TestCells(const GradeFile &grade, int test, int rows) {
     return cells;
 }
 
+// One task's table as the terminal shows it, each verdict a coloured cell
+// with its message as the cell's title.
 void WriteTaskTable(std::ostream &out, const TaskTable &task) {
-    int tests = task.Section ? task.Section->Tests : 0;
-    int rows = task.Section ? task.Section->Rows : 1;
-    for (const Contestant &c : task.Rows)
-        if (c.Grade) tests = std::max(tests, c.Grade->Tests), rows = std::max(rows, c.Grade->Rows);
-    rows = std::max(rows, 1);
+    auto [tests, rows] = TaskShape(task);
+    rows = std::max(rows, 1);  // a cell for each test, also of a file without rows
     const std::string name = HtmlText(DisplayName(task.Name));
     out << "<h2>Task " << name << "</h2>\n<div class=\"scroll\"><table>\n<thead><tr><th>rank</th>"
            "<th class=\"name\">contestant</th>";
@@ -99,6 +99,7 @@ void WriteTaskTable(std::ostream &out, const TaskTable &task) {
     out << "</tbody>\n</table></div>\n";
 }
 
+// The verdict key, once for the whole page.
 void WriteLegend(std::ostream &out) {
     out << "<h2>Verdicts</h2>\n<table>\n<tbody>\n";
     std::size_t count = 0;

@@ -14,6 +14,7 @@ namespace {
 // Each task's rows by directory, for looking a contestant up in every task.
 using RowsByDirectory = std::map<std::string, const Contestant *>;
 
+// Every task's index, so that a contestant missing from a task is seen as such.
 std::vector<RowsByDirectory> IndexRows(const std::vector<TaskTable> &tasks) {
     std::vector<RowsByDirectory> index(tasks.size());
     for (std::size_t t = 0; t < tasks.size(); ++t)
@@ -21,22 +22,15 @@ std::vector<RowsByDirectory> IndexRows(const std::vector<TaskTable> &tasks) {
     return index;
 }
 
-// The tests and rows a task's grade files have: the contest file's, else
-// the most of any file read.
-std::pair<int, int> TaskShape(const TaskTable &task) {
-    if (task.Section) return {task.Section->Tests, task.Section->Rows};
-    int tests = 0, rows = 0;
-    for (const Contestant &c : task.Rows)
-        if (c.Grade) tests = std::max(tests, c.Grade->Tests), rows = std::max(rows, c.Grade->Rows);
-    return {tests, rows};
-}
-
+// A row of maximum scores as a JSON array of numbers.
 std::string IntArray(const std::vector<int> &values) {
     std::string text = "[";
     for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
     return text + "]";
 }
 
+// One task's object: its name, shape and maximum scores (null without a
+// contest file, where they are not known).
 void WriteTask(std::ostream &out, const TaskTable &task) {
     const auto [tests, rows] = TaskShape(task);
     out << "{\"name\":" << JsonString(DisplayName(task.Name)) << ",\"tests\":" << tests << ",\"rows\":" << rows

@@ -4,21 +4,10 @@
 #include <string_view>
 
 #include "report/Messages.h"
-#include "report/Standings.h"
 
 namespace report {
 
 namespace {
-
-std::string RightAligned(const std::string &text, std::size_t width) {
-    const std::size_t shown = DisplayWidth(text);
-    return shown >= width ? text : std::string(width - shown, ' ') + text;
-}
-
-std::string LeftAligned(const std::string &text, std::size_t width) {
-    const std::size_t shown = DisplayWidth(text);
-    return shown >= width ? text : text + std::string(width - shown, ' ');
-}
 
 // A test's cell in the table: one verdict character for each of the rows
 // shown, so that a task of several score rows shows every row's verdict;

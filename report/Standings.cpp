@@ -9,16 +9,6 @@ namespace report {
 
 namespace {
 
-std::string RightAligned(const std::string &text, std::size_t width) {
-    const std::size_t shown = DisplayWidth(text);
-    return shown >= width ? text : std::string(width - shown, ' ') + text;
-}
-
-std::string LeftAligned(const std::string &text, std::size_t width) {
-    const std::size_t shown = DisplayWidth(text);
-    return shown >= width ? text : text + std::string(width - shown, ' ');
-}
-
 // Whether anything of the contestant was read: only then does it get a rank.
 bool AnyRead(const Standing &s) {
     return std::any_of(s.Totals.begin(), s.Totals.end(), [](const auto &total) { return total.has_value(); });
@@ -112,19 +102,12 @@ void WriteStandingsCsv(std::ostream &out, const std::vector<TaskTable> &tasks, c
     }
 }
 
-bool IsTestMaterialFault(Verdict verdict) {
-    return verdict == Verdict::NoTimeFile || verdict == Verdict::NoTestInput || verdict == Verdict::NoExpectedOutput;
-}
-
-std::vector<int> TestMaterialFaults(const GradeFile &grade) {
-    std::vector<int> tests;
-    for (int t = 0; t < grade.Tests; ++t)
-        for (int r = 0; r < grade.Rows; ++r)
-            if (IsTestMaterialFault(Classify(grade.Messages[t][r]))) {
-                tests.push_back(t + 1);
-                break;
-            }
-    return tests;
+std::pair<int, int> TaskShape(const TaskTable &task) {
+    if (task.Section) return {task.Section->Tests, task.Section->Rows};
+    int tests = 0, rows = 0;
+    for (const Contestant &c : task.Rows)
+        if (c.Grade) tests = std::max(tests, c.Grade->Tests), rows = std::max(rows, c.Grade->Rows);
+    return {tests, rows};
 }
 
 }  // namespace report

@@ -1,8 +1,7 @@
 // The contest's standings across its tasks: for each contestant (a
 // directory, the same in every task), each task's total, the sum, and how
 // many of its runs failed or left a grade file that was not read; ranked by
-// the sum. Also which tests of a grade file hold a fault of the test
-// material ("TEST ERROR:"), the organiser's and not the contestant's.
+// the sum.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,6 @@
 
 #include "report/ContestFile.h"
 #include "report/Contestants.h"
-#include "report/Messages.h"
 #include "report/Output.h"
 
 namespace report {
@@ -52,12 +50,8 @@ void WriteStandings(std::ostream &out, const std::vector<TaskTable> &tasks, cons
 void WriteStandingsCsv(std::ostream &out, const std::vector<TaskTable> &tasks, const std::vector<Standing> &standings,
                        const CsvStyle &style = CsvStyle{});
 
-// True when a message is one the checker records for a fault of the test
-// material or of the runner (a time file, a test input or an expected
-// output not found).
-bool IsTestMaterialFault(Verdict verdict);
-
-// The tests (from 1) of a grade file of which any row holds such a message.
-std::vector<int> TestMaterialFaults(const GradeFile &grade);
+// The tests and score rows of a task: the contest file's where one was
+// read, else the most of any grade file read.
+std::pair<int, int> TaskShape(const TaskTable &task);
 
 }  // namespace report
