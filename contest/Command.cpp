@@ -428,9 +428,12 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
 
     Publication publication;
     publication.CsvDirectory = csvDirectory;
-    if (options.Json) complaint = OutputFileComplaint("--json", *options.Json, tasks, contestants, publication.JsonDirectory, publication.JsonName);
+    if (options.Json)
+        complaint = OutputFileComplaint("--json", *options.Json, tasks, contestants, publication.JsonDirectory,
+                                        publication.JsonName);
     if (complaint.empty() && options.Html)
-        complaint = OutputFileComplaint("--html", *options.Html, tasks, contestants, publication.HtmlDirectory, publication.HtmlName);
+        complaint = OutputFileComplaint("--html", *options.Html, tasks, contestants, publication.HtmlDirectory,
+                                        publication.HtmlName);
     if (!complaint.empty()) return Complain(err, complaint);
     if (int refused = CheckTestMaterial(tasks, options.LfOk, options.Check, out, err)) return refused;
     if (options.Check && !options.Reference) return ExitAllGraded;
@@ -443,7 +446,8 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     grading.Summary(!whole);
     if (!whole) return ExitInterrupted;
     int status = WriteResults(grading, csvDirectory, out, err);
-    if (options.Check) return status == ExitAllGraded ? CheckReference(grading.Results(), grading.Tasks(), out, err) : status;
+    if (options.Check)
+        return status == ExitAllGraded ? CheckReference(grading.Results(), grading.Tasks(), out, err) : status;
     status = std::max(status, PublishStandings(grading.Results(), grading.Tasks(), publication, out, err));
     if (status == ExitAllGraded && (grading.Failed() > 0 || testMaterial > 0)) status = ExitSomeFailed;
     return status;

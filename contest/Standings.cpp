@@ -1,5 +1,7 @@
 #include "contest/Standings.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "contest/Command.h"
@@ -37,7 +39,9 @@ std::string OutputFileComplaint(const std::string &option, const std::string &fi
     const std::size_t slash = file.find_last_of('/');
     name = slash == std::string::npos ? file : file.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-    if (name.empty() || name == "." || name == "..") return option + " " + file + " names a directory; name a file";
+    struct stat info {};
+    if (name.empty() || name == "." || name == ".." || (lstat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+        return option + " " + file + " names a directory; name a file";
     ContestantDir place = ResolveContestant(folder);
     if (!place.Problem.empty()) return option + " " + file + ": its folder " + folder + ": " + place.Problem;
     directory = place.Resolved;

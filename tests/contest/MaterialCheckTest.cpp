@@ -232,6 +232,12 @@ const CommandCase CommandCases[] = {
          return std::vector<std::string>{"--task=" + abc, "--html=" + c.Root() + "/none/r.html", c.Contestant("alice")};
      },
      "no such directory"},
+    {"JsonIsADirectory",
+     [](const ContestDir &c, const std::string &abc) {
+         fs::create_directory(c.Root() + "/results");
+         return std::vector<std::string>{"--task=" + abc, "--json=" + c.Root() + "/results", c.Contestant("alice")};
+     },
+     "/results names a directory; name a file"},
     {"JsonTwice",
      [](const ContestDir &c, const std::string &abc) {
          return std::vector<std::string>{"--task=" + abc, "--json=" + c.Root() + "/a", "--json=" + c.Root() + "/b",
