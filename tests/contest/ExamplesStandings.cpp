@@ -200,8 +200,10 @@ TEST_F(ExampleStandings, PageRendersInChromium) {
     const std::string chromium = Capture("command -v chromium", status);
     ASSERT_EQ(status, 0) << "chromium is not installed (scripts/ensure-tools.sh installs it)";
     const std::string page = contest_->Root() + "/results/results.html";
-    const std::string browser = "chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + contest_->Root() +
-                                "/browser --hide-scrollbars ";
+    // A browser that cannot start in a minute fails the test rather than hang it.
+    const std::string browser = "timeout 60 chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage "
+                                "--hide-scrollbars --user-data-dir=" +
+                                contest_->Root() + "/browser ";
     const std::string dom = Capture(browser + "--dump-dom file://" + page + " 2>/dev/null", status);
     ASSERT_EQ(status, 0);
     const std::vector<std::string> rows = StandingsRows(dom);
