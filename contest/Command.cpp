@@ -12,11 +12,13 @@
 #include <sstream>
 
 #include "contest/Layout.h"
+#include "contest/MaterialCheck.h"
 #include "contest/Outcome.h"
 #include "contest/Progress.h"
 #include "contest/Results.h"
 #include "contest/Runner.h"
 #include "contest/SetAside.h"
+#include "contest/Standings.h"
 #include "contest/Writer.h"
 #include "report/Messages.h"
 
@@ -42,12 +44,25 @@ const char Usage[] =
     "  -0, --list0=FILE       the same, NUL-separated (FILE - is standard input)\n"
     "  -j, --jobs=N           checkers at once (default: one per processor)\n"
     "      --timeout=SECONDS  a checker still running after SECONDS is killed (default 60)\n"
-    "      --csv=DIR          also write each task's results as DIR/TASK.csv\n"
+    "      --csv=DIR          also write each task's results as DIR/TASK.csv, and the\n"
+    "                         standings as DIR/standings.csv\n"
+    "      --json=FILE        also write the whole result as one JSON document\n"
+    "      --html=FILE        also write the standings and tables as one HTML page\n"
+    "      --lf-ok            go on when test files have LF line ends, not CR LF\n"
+    "      --check            only check the test material, run nothing\n"
+    "      --reference=DIR    with --check: grade DIR, a reference solution's\n"
+    "                         directory, and refuse when a test earns less than\n"
+    "                         its maximum\n"
     "  -h, --help             this text\n"
     "      --version          the version\n"
     "\n"
+    "Before anything runs, each task's test material is checked: every test's input\n"
+    "and expected output, CR LF line ends, complete rows of maximum scores.\n"
+    "\n"
     "Exit status: 0 when every run ended with 0 and every grade file was read;\n"
-    "1 when some did not; 2 for a usage or setup error (nothing is run) or an output\n"
+    "1 when some did not, or a grade file holds a TEST ERROR (a fault of the test\n"
+    "material); 2 for a usage or setup error, refused test material (nothing is\n"
+    "run) or a reference solution short of a maximum, or an output\n"
     "that cannot be written; 130 when interrupted (every old grade file set aside is\n"
     "back, and no results are written).\n";
 
@@ -58,6 +73,12 @@ struct Options {
     std::string Timeout = "60";
     double TimeoutSeconds = 60;
     std::optional<std::string> Csv;
+    std::optional<std::string> Json;
+    std::optional<std::string> Html;
+    std::optional<std::string> Reference;
+    std::string EmptySource;  // the complaint of a -C or list that named no directory
+    bool Check = false;
+    bool LfOk = false;
     bool Help = false;
     bool Version = false;
 };
@@ -87,27 +108,33 @@ bool ParseSeconds(const std::string &text, double &value) {
 }
 
 // The options that take a value, by every name they answer to.
-enum class Takes { Task, Contestants, List, List0, Jobs, Timeout, Csv };
+enum class Takes { Task, Contestants, List, List0, Jobs, Timeout, Csv, Json, Html, Reference };
 // The names of the options that take a value.
 const std::map<std::string, Takes> &ValueOptions() {
     static const std::map<std::string, Takes> names = {
         {"-t", Takes::Task},     {"--task", Takes::Task},   {"-C", Takes::Contestants}, {"--contestants", Takes::Contestants},
         {"-l", Takes::List},     {"--list", Takes::List},   {"-0", Takes::List0},       {"--list0", Takes::List0},
-        {"-j", Takes::Jobs},     {"--jobs", Takes::Jobs},   {"--timeout", Takes::Timeout}, {"--csv", Takes::Csv}};
+        {"-j", Takes::Jobs},     {"--jobs", Takes::Jobs},   {"--timeout", Takes::Timeout}, {"--csv", Takes::Csv},
+        {"--json", Takes::Json}, {"--html", Takes::Html}, {"--reference", Takes::Reference}};
     return names;
 }
 
 // Takes one option's value; returns a complaint or an empty text.
 std::string TakeValue(Takes what, const std::string &name, const std::string &value, Options &options) {
     std::string error;
+    const std::size_t directoriesBefore = options.Directories.size();
     switch (what) {
     case Takes::Task: options.Tasks.push_back(value); break;
     case Takes::Contestants:
         if (!ListSubdirectories(value, options.Directories, error)) return error;
+        if (options.Directories.size() == directoriesBefore)
+            options.EmptySource = name + " " + value +
+                                  " holds no contestant directory (links and names beginning with a dot are left out)";
         break;
     case Takes::List:
     case Takes::List0:
         if (!ReadDirectoryList(value, what == Takes::List ? '\n' : '\0', options.Directories, error)) return error;
+        if (options.Directories.size() == directoriesBefore) options.EmptySource = name + " " + value + " names no directory";
         break;
     case Takes::Jobs:
         if (!ParseCount(value, 4096, options.Jobs)) return name + " takes a number of checkers from 1 to 4096";
@@ -120,6 +147,15 @@ std::string TakeValue(Takes what, const std::string &name, const std::string &va
         if (options.Csv) return name + " given twice";
         options.Csv = value;
         break;
+    case Takes::Json:
+    case Takes::Html:
+    case Takes::Reference: {
+        std::optional<std::string> &place =
+            what == Takes::Json ? options.Json : what == Takes::Html ? options.Html : options.Reference;
+        if (place) return name + " given twice";
+        place = value;
+        break;
+    }
     }
     return "";
 }
@@ -143,6 +179,10 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
         }
         if (argument == "--version") {
             options.Version = true;
+            continue;
+        }
+        if (argument == "--check" || argument == "--lf-ok") {
+            (argument == "--check" ? options.Check : options.LfOk) = true;
             continue;
         }
         // --name=value, --name value, -x value, -xvalue.
@@ -172,7 +212,16 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
     }
     if (options.Help || options.Version) return "";
     if (options.Tasks.empty()) return "no task given (--task=TESTDIR)";
-    if (options.Directories.empty()) return "no contestant directory given";
+    if (options.Check) {
+        if (!options.Directories.empty())
+            return "--check takes no contestant directory (--reference=DIR names a reference solution's)";
+        if (options.Csv || options.Json || options.Html) return "--check writes no results (no --csv, --json or --html)";
+        if (options.Reference) options.Directories.push_back(*options.Reference);
+    } else if (options.Reference) {
+        return "--reference goes with --check";
+    } else if (options.Directories.empty()) {
+        return options.EmptySource.empty() ? "no contestant directory given" : options.EmptySource;
+    }
     if (options.Jobs == 0) options.Jobs = ProcessorCount();
     return "";
 }
@@ -203,6 +252,7 @@ public:
     }
 
     void Summary(bool interrupted) { progress_.Summary(tasks_.size(), contestants_.size(), interrupted); }
+    void NoteTestMaterial(std::size_t runs) { progress_.NoteTestMaterial(runs); }
     std::size_t Failed() const { return progress_.Failed(); }
     std::vector<TaskResults> &Results() { return results_; }
     const std::vector<Task> &Tasks() const { return tasks_; }
@@ -322,27 +372,33 @@ constexpr std::size_t LogBound = 1 << 20;
 // them, before the tables go out and after the interrupt.
 constexpr auto LogGrace = std::chrono::seconds(1);
 
-// Every task's table, and its CSV when asked; the exit status so far. The
-// CSV files are made whole under temporary names first, then the tables
-// written, and only then are the CSV files put under their names: an
-// interrupt before that (a standard output that does not take the tables,
-// a slow disk) leaves no CSV file, and the status is 130.
-int WriteResults(Grading &grading, const std::string &csvDirectory, std::ostream &out, std::ostream &err) {
+// Every task's table, its CSV when asked, and (unless only the material is
+// checked) the standings with their files; the exit status so far. The
+// files are made whole under temporary names first, then the tables
+// written, and only then are the files put under their names: an interrupt
+// before that (a standard output that does not take the tables, a slow
+// disk) leaves no results file, and the status is 130.
+int WriteResults(Grading &grading, const Publication &where, bool standings, std::ostream &out, std::ostream &err) {
     int status = ExitAllGraded;
     std::ostringstream tables;
-    std::vector<StagedFile> staged;
+    std::vector<ResultFile> files;
     for (std::size_t i = 0; i < grading.Results().size(); ++i) {
         if (i > 0) tables << '\n';
         grading.Results()[i].WriteTable(tables);
-        if (csvDirectory.empty() || Interrupted()) continue;
-        const std::string name = grading.Tasks()[i].Section.Name + ".csv";
+        if (!where.CsvDirectory.empty())
+            files.push_back({where.CsvDirectory, grading.Tasks()[i].Section.Name + ".csv", grading.Results()[i].CsvBytes()});
+    }
+    if (standings) ComposeStandings(grading.Results(), grading.Tasks(), where, tables, files);
+    std::vector<StagedFile> staged;
+    for (const ResultFile &result : files) {
+        if (Interrupted()) break;
         std::string error;
         StagedFile file;
-        if (StageFile(csvDirectory, name, grading.Results()[i].CsvBytes(), file, error)) {
+        if (StageFile(result.Directory, result.Name, result.Bytes, file, error)) {
             staged.push_back(file);
         } else {
-            err << "grade-contest: " << report::DisplayName(csvDirectory + "/" + name) << " cannot be written: " << error
-                << '\n' << std::flush;
+            err << "grade-contest: " << report::DisplayName(result.Directory + "/" + result.Name)
+                << " cannot be written: " << error << '\n' << std::flush;
             status = ExitUsage;
         }
     }
@@ -393,7 +449,7 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     for (const std::string &argument : options.Tasks) {
         std::string error;
         std::optional<Task> task = LoadTask(argument, error);
-        if (!task) return Complain(err, error);
+        if (!task) return Complain(err, error + ContestFileLineEndNote(argument));
         tasks.push_back(std::move(*task));
     }
     std::vector<ContestantDir> contestants;
@@ -407,6 +463,21 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
         if (!complaint.empty()) return Complain(err, complaint);
     }
 
+    Publication publication;
+    publication.CsvDirectory = csvDirectory;
+    if (options.Json)
+        complaint = OutputFileComplaint("--json", *options.Json, tasks, contestants, publication.JsonDirectory,
+                                        publication.JsonName);
+    if (complaint.empty() && options.Html)
+        complaint = OutputFileComplaint("--html", *options.Html, tasks, contestants, publication.HtmlDirectory,
+                                        publication.HtmlName);
+    if (!complaint.empty()) return Complain(err, complaint);
+    if (int refused = CheckTestMaterial(tasks, options.LfOk, options.Check, out, err)) return refused;
+    if (options.Check && !options.Reference) {
+        out.flush();
+        return out ? ExitAllGraded : Complain(err, "standard output cannot be written");
+    }
+
     complaint = InstallSignalHandlers();
     if (!complaint.empty()) return Complain(err, complaint);
     const DescriptorPlan plan = PlanDescriptors(options.Jobs);
@@ -418,6 +489,9 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     if (!plan.Note.empty()) log.Stream() << "grade-contest: " << plan.Note << '\n' << std::flush;
     Grading grading(options, std::move(tasks), std::move(contestants), log.Stream(), errIsTerminal);
     const bool whole = grading.RunAll();
+    std::size_t testMaterial = 0;
+    for (TaskResults &results : grading.Results()) testMaterial += CountTestMaterialRuns(results.SortedRows());
+    grading.NoteTestMaterial(testMaterial);
     grading.Summary(!whole);
     // The log out first, as it was written before the tables (one file may
     // take both), unless standard error does not take it soon; after the
@@ -428,8 +502,11 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
         return Interrupts() > (whole ? 0 : 1) || std::chrono::steady_clock::now() >= logWait;
     });
     if (!whole) return ExitInterrupted;
-    int status = WriteResults(grading, csvDirectory, out, log.Stream());
-    if (status == ExitAllGraded && grading.Failed() > 0) status = ExitSomeFailed;
+    int status = WriteResults(grading, publication, !options.Check, out, log.Stream());
+    if (options.Check && status == ExitAllGraded)
+        status = CheckReference(grading.Results(), grading.Tasks(), out, log.Stream());
+    else if (status == ExitAllGraded && (grading.Failed() > 0 || testMaterial > 0))
+        status = ExitSomeFailed;
     if (status != ExitInterrupted) log.Drain([] { return Interrupted(); });
     return status;
 }

@@ -6,16 +6,20 @@
 // file aside for a run and back after it (SetAside.h), running the checkers
 // (Runner.h), what a run's end means (Outcome.h), the log, progress and
 // summary (Progress.h), output that never holds up the runs (Writer.h), the
-// results through report_core (Results.h) and the command line
-// (Command.h); its system calls are Host.h's. It never reads or writes a grade file itself,
+// results through report_core (Results.h), the test material checked before
+// any run (MaterialCheck.h), the standings and the results files
+// (Standings.h) and the command line (Command.h); its system calls are
+// Host.h's. It never reads or writes a grade file itself,
 // nor the contest file: that is report_core's and the checker's.
 #pragma once
 
 #include "contest/Command.h"
 #include "contest/Layout.h"
+#include "contest/MaterialCheck.h"
 #include "contest/Outcome.h"
 #include "contest/Progress.h"
 #include "contest/Results.h"
 #include "contest/Runner.h"
 #include "contest/SetAside.h"
+#include "contest/Standings.h"
 #include "contest/Writer.h"

@@ -67,8 +67,10 @@ std::string FindChecker(const std::string &directory, std::string &error) {
     closedir(listing);
     std::sort(found.begin(), found.end());
     if (found.size() == 1) return found.front();
+    std::string names;
+    for (const std::string &name : found) names += (names.empty() ? "" : ", ") + name;
     error = found.empty() ? "holds no checker (a program TASK.exe)"
-                          : "holds several checkers (" + found[0] + ", " + found[1] + "); name the one to use";
+                          : "holds several checkers (" + names + "); name the one to use";
     return "";
 }
 

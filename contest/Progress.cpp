@@ -81,7 +81,8 @@ void Progress::Summary(std::size_t tasks, std::size_t contestants, bool interrup
     err_ << "grade-contest: " << (interrupted ? "interrupted after " : "") << done_ << " of " << total_ << " runs ("
          << tasks << (tasks == 1 ? " task, " : " tasks, ") << contestants
          << (contestants == 1 ? " contestant" : " contestants") << ") in " << Duration(SecondsSince(start_)) << ": "
-         << byKind_[static_cast<int>(Failure::None)] << " ended with 0";
+         << byKind_[static_cast<int>(Failure::None)] - testMaterial_ << " ended with 0";
+    if (testMaterial_ > 0) err_ << ", test material: " << testMaterial_;
     if (failed_ > 0) {
         err_ << ", " << failed_ << " failed (";
         bool first = true;

@@ -23,6 +23,9 @@ public:
     void Line(const std::string &text);
     // One run settled, of the given kind.
     void Count(Failure kind);
+    // Of the runs that ended with 0, how many left a grade file holding a
+    // fault of the test material: the summary counts them apart.
+    void NoteTestMaterial(std::size_t runs) { testMaterial_ = runs; }
     // Draws the progress line when it is due.
     void Tick();
     // Clears the progress line and writes the summary.
@@ -40,6 +43,7 @@ private:
     std::size_t total_;
     std::size_t done_ = 0;
     std::size_t failed_ = 0;
+    std::size_t testMaterial_ = 0;
     std::size_t byKind_[FailureKinds] = {};
     std::size_t nextTenth_ = 1;
     bool drawn_ = false;

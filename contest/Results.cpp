@@ -35,7 +35,12 @@ void TaskResults::Sort() {
 
 void TaskResults::WriteTable(std::ostream &out) {
     Sort();
-    report::WriteTable(out, task_.Section.Name, rows_);
+    report::WriteTable(out, task_.Section.Name, rows_, task_.Section.Tests);
+}
+
+const std::vector<report::Contestant> &TaskResults::SortedRows() {
+    Sort();
+    return rows_;
 }
 
 std::string TaskResults::CsvBytes() {

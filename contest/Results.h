@@ -29,6 +29,8 @@ public:
     void WriteTable(std::ostream &out);
     // The CSV file's bytes, in the table's order.
     std::string CsvBytes();
+    // The rows, in the table's order.
+    const std::vector<report::Contestant> &SortedRows();
 
 private:
     void Sort();

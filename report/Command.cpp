@@ -4,14 +4,18 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <streambuf>
 
 #include "report/ContestFile.h"
 #include "report/Contestants.h"
 #include "report/DisplayText.h"
 #include "report/Host.h"
+#include "report/Html.h"
+#include "report/Json.h"
 #include "report/Messages.h"
 #include "report/Output.h"
+#include "report/Standings.h"
 
 namespace report {
 
@@ -22,14 +26,17 @@ namespace {
 const char Version[] = "grade-report " GRADE_REPORT_VERSION "\n";
 
 const char Usage[] =
-    "usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...\n"
+    "usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] [--json FILE]\n"
+    "                    [--html FILE] DIR...\n"
+    "       grade-report TASK,TASK... [--contest FILE] [--json FILE] [--html FILE] DIR...\n"
     "       grade-report TASK [--contest FILE] --text DIR\n"
     "       grade-report --help | --version\n";
 
 const char Description[] =
     "\n"
     "Reads the grade file TASK.grd in each contestant directory DIR and prints the\n"
-    "results table, highest total first. A grade file is believed only when a\n"
+    "results table, highest total first; given several tasks (ABC,XYZ), each task's\n"
+    "table and then the standings across them. A grade file is believed only when a\n"
     "checker could have written it: the exact name, a regular file that is not a\n"
     "link, the checker's layout, scores from 0 to the task's maximum (at least 1),\n"
     "and, with --contest, the task's number of tests and rows. Any other file\n"
@@ -45,11 +52,14 @@ const char Description[] =
     "                  CSV to standard output in place of the table\n"
     "  --csv-hu        the CSV for Hungarian spreadsheets: ';' between fields, a\n"
     "                  decimal comma and a UTF-8 byte-order mark\n"
+    "  --json FILE     also write the whole result as one JSON document to FILE\n"
+    "  --html FILE     also write the tables (and standings) as one HTML page to FILE\n"
+    "                  (both replaced whole, in the places --csv may write to)\n"
     "  --text DIR      print one grade file line by line, its messages decoded\n"
     "  --help          print this text\n"
     "  --version       print the program's version\n"
     "\n"
-    "Verdicts (the message of each test's row 1):\n";
+    "Verdicts (one character for each score row of a test, in row order):\n";
 
 const char ExitStatuses[] =
     "\n"
@@ -67,6 +77,8 @@ struct Options {
     std::optional<std::string> Csv;
     std::optional<std::string> Text;
     std::optional<std::string> Contest;
+    std::optional<std::string> Json;
+    std::optional<std::string> Html;
     bool HungarianCsv = false;
     bool Help = false;
     bool Version = false;
@@ -77,6 +89,8 @@ std::optional<std::string> *ValueOption(Options &options, const std::string &nam
     if (name == "--csv") return &options.Csv;
     if (name == "--text") return &options.Text;
     if (name == "--contest") return &options.Contest;
+    if (name == "--json") return &options.Json;
+    if (name == "--html") return &options.Html;
     return nullptr;
 }
 
@@ -239,7 +253,13 @@ std::string HelpText() {
 
 std::string CsvTargetComplaint(const std::string &path, const std::vector<std::string> &contestantDirectories,
                                const std::string &testDirectory, std::string &target) {
-    const std::string shown = "--csv " + DisplayName(path);
+    return OutputTargetComplaint("--csv", path, contestantDirectories, testDirectory, target);
+}
+
+std::string OutputTargetComplaint(const std::string &option, const std::string &path,
+                                  const std::vector<std::string> &contestantDirectories,
+                                  const std::string &testDirectory, std::string &target) {
+    const std::string shown = option + " " + DisplayName(path);
     std::string complaint;
     const fs::path end = FollowLinks(host::PathOf(path), complaint);
     if (end.empty()) return shown + " cannot be written: " + complaint;
@@ -334,13 +354,90 @@ int WriteResults(const Options &options, const Run &run, const std::vector<Conte
         file.emplace(run.CsvTarget);
         if (!file->Error().empty()) return Fail(err, cannot + file->Error(), ExitUsage);
     }
-    WriteTable(out, run.Task.Task, contestants);
+    WriteTable(out, run.Task.Task, contestants, run.Task.Contest ? run.Task.Contest->Tests : 0);
     if (file) {
         ReplacementBuffer buffer(*file);
         std::ostream csv(&buffer);
         WriteCsv(csv, contestants, run.Style);
         csv.flush();
         if (!csv || !file->Commit()) return Fail(err, cannot + file->Error(), ExitUsage);
+    }
+    return FinishOutput(out, err, status);
+}
+
+// The task names of TASK: several are separated by commas.
+std::vector<std::string> TaskNames(const std::string &task) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = task.find(',', from)) != std::string::npos; from = comma + 1)
+        names.push_back(task.substr(from, comma - from));
+    names.push_back(task.substr(from));
+    return names;
+}
+
+// A document of the whole result written to the file that replaces target.
+int WriteDocument(const std::string &option, const std::string &path, const std::string &target,
+                  const std::string &bytes, std::ostream &err) {
+    host::Replacement file(target);
+    if (file.Error().empty() && file.Write(bytes.data(), bytes.size()) && file.Commit()) return 0;
+    return Fail(err, option + " " + DisplayName(path) + " cannot be written: " + file.Error(), ExitUsage);
+}
+
+// Several tasks, or any with --json or --html: each task's table (and the
+// CSV of a single task), the standings across several, and the documents.
+int ReportTasks(const Options &options, const std::vector<std::string> &names, std::ostream &out, std::ostream &err) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty()) return Fail(err, "TASK holds an empty task name", ExitUsage);
+        if (std::find(names.begin(), names.begin() + i, names[i]) != names.begin() + i)
+            return Fail(err, "the task " + DisplayName(names[i]) + " is named twice", ExitUsage);
+    }
+    if (names.size() > 1 && (options.Text || options.Csv))
+        return Fail(err, std::string(options.Text ? "--text" : "--csv") +
+                             " takes one task; for several use --json or --html (or grade-contest --csv=DIR)",
+                    ExitUsage);
+    if (options.Text) return Fail(err, "--text and --json or --html do not go together", ExitUsage);
+    std::vector<Run> runs(names.size());
+    std::vector<TaskTable> tables;
+    int status = ExitAllRead;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Options one = options;
+        one.Task = names[i];
+        if (int failed = PrepareTask(one, runs[i], err)) return failed;
+        if (i == 0)
+            if (int failed = CheckPlaces(one, runs[i], err)) return failed;
+        TaskTable table{runs[i].Task.Task, runs[i].Task.Contest, {}};
+        status = std::max(status, ReadContestants(one, runs[i], table.Rows));
+        tables.push_back(std::move(table));
+    }
+    std::string jsonTarget, htmlTarget, complaint;
+    if (options.Json)
+        complaint = OutputTargetComplaint("--json", *options.Json, options.Directories, runs[0].TestDirectory, jsonTarget);
+    if (complaint.empty() && options.Html)
+        complaint = OutputTargetComplaint("--html", *options.Html, options.Directories, runs[0].TestDirectory, htmlTarget);
+    if (!complaint.empty()) return Fail(err, complaint, ExitUsage);
+
+    const std::vector<Standing> standings = MakeStandings(tables);
+    if (tables.size() == 1) {
+        Options one = options;
+        one.Task = names[0];
+        if (WriteResults(one, runs[0], tables[0].Rows, status, out, err) == ExitUsage) return ExitUsage;
+    } else {
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            if (i > 0) out << '\n';
+            WriteTable(out, tables[i].Name, tables[i].Rows, tables[i].Section ? tables[i].Section->Tests : 0);
+        }
+        out << '\n';
+        WriteStandings(out, tables, standings);
+    }
+    if (options.Json) {
+        std::ostringstream json;
+        WriteJson(json, tables, standings);
+        if (int failed = WriteDocument("--json", *options.Json, jsonTarget, json.str(), err)) return failed;
+    }
+    if (options.Html) {
+        std::ostringstream html;
+        WriteHtml(html, tables, standings);
+        if (int failed = WriteDocument("--html", *options.Html, htmlTarget, html.str(), err)) return failed;
     }
     return FinishOutput(out, err, status);
 }
@@ -362,6 +459,8 @@ int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std:
         err << "grade-report: " << complaint << '\n' << Usage;
         return ExitUsage;
     }
+    const std::vector<std::string> names = TaskNames(options.Task);
+    if (names.size() > 1 || options.Json || options.Html) return ReportTasks(options, names, out, err);
     Run run;
     if (int failed = PrepareTask(options, run, err)) return failed;
     if (options.Text) return ShowText(options, run.Task, out, err);

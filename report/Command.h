@@ -1,5 +1,6 @@
 // The command line:
-//   grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...
+//   grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] [--json FILE] [--html FILE] DIR...
+//   grade-report TASK,TASK... [--contest FILE] [--json FILE] [--html FILE] DIR...
 //   grade-report TASK [--contest FILE] --text DIR
 //   grade-report --help | --version
 // Options take their value as --opt VALUE or --opt=VALUE; -- ends them.
@@ -28,5 +29,11 @@ int RunReport(const std::vector<std::string> &arguments, std::ostream &out, std:
 // replace: the end of the links.
 std::string CsvTargetComplaint(const std::string &path, const std::vector<std::string> &contestantDirectories,
                                const std::string &testDirectory, std::string &target);
+
+// The same for the file of another option ("--json", "--html"), whose name
+// begins the complaint.
+std::string OutputTargetComplaint(const std::string &option, const std::string &path,
+                                  const std::vector<std::string> &contestantDirectories,
+                                  const std::string &testDirectory, std::string &target);
 
 }  // namespace report

@@ -172,6 +172,7 @@ private:
 
     std::optional<int> Int16(const std::string &what) {
         const std::string_view token = text_.Token(32);
+        atEnd_ = token.empty();
         if (token.empty()) return 0;
         const std::optional<int64_t> value = IntegerValue(token);
         if (!value) return Fail(text_.Where() + what + " is not a number, and the checker stops on it (error 106)");
@@ -226,9 +227,11 @@ private:
     bool ReadMaxScores(ContestTask &section, int rows, int tests) {
         for (int r = 1; r <= rows; ++r) {
             std::vector<int> row;
+            int given = 0;
             for (int t = 1; t <= tests; ++t) {
                 const std::optional<int> score = Int16("a maximum score");
                 if (!score) return false;
+                if (!atEnd_) ++given;
                 if (r > MaxRows || t > MaxTests)
                     return Refuse(text_.Where() + "a maximum score for row " + std::to_string(r) + " of test " +
                                 std::to_string(t) + ", beyond the checker's tables (error 201)");
@@ -236,6 +239,7 @@ private:
             }
             text_.SkipLine();
             section.MaxScores.push_back(std::move(row));
+            section.Given.push_back(given);
         }
         return true;
     }
@@ -245,6 +249,7 @@ private:
     std::string error_;
     ContestTask task_;
     bool found_ = false;
+    bool atEnd_ = false;  // the last number asked for was not there: the text had ended
 };
 
 }  // namespace

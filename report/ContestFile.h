@@ -20,6 +20,9 @@ struct ContestTask {
     int Tests = 0;
     int Rows = 0;
     std::vector<std::vector<int>> MaxScores;
+    // How many of each row's maximum scores the file holds: fewer than Tests
+    // where the text ended first (the checker then reads 0 for the rest).
+    std::vector<int> Given;
 };
 
 // The largest contest file read (far more than any real one).

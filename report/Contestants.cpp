@@ -6,6 +6,7 @@
 
 #include "report/DisplayText.h"
 #include "report/Host.h"
+#include "report/Messages.h"
 #include "report/Plausibility.h"
 
 namespace report {
@@ -245,6 +246,17 @@ int64_t TestScore(const GradeFile &grade, int test) {
     int64_t score = 0;
     for (const auto &row : grade.Scores) score += row[test];
     return score;
+}
+
+std::vector<int> TestMaterialFaults(const GradeFile &grade) {
+    std::vector<int> tests;
+    for (int t = 0; t < grade.Tests; ++t)
+        for (int r = 0; r < grade.Rows; ++r)
+            if (IsTestMaterialFault(Classify(grade.Messages[t][r]))) {
+                tests.push_back(t + 1);
+                break;
+            }
+    return tests;
 }
 
 }  // namespace report

@@ -78,4 +78,8 @@ TimeSum SumTimes(const GradeFile &grade);
 // A test's score: the sum of its rows.
 int64_t TestScore(const GradeFile &grade, int test);
 
+// The tests (from 1) of which any row's message is a fault of the test
+// material or the runner (IsTestMaterialFault, in Messages.h).
+std::vector<int> TestMaterialFaults(const GradeFile &grade);
+
 }  // namespace report

@@ -136,4 +136,14 @@ std::size_t DisplayWidth(std::string_view utf8) {
     return width;
 }
 
+std::string RightAligned(const std::string &text, std::size_t width) {
+    const std::size_t shown = DisplayWidth(text);
+    return shown >= width ? text : std::string(width - shown, ' ') + text;
+}
+
+std::string LeftAligned(const std::string &text, std::size_t width) {
+    const std::size_t shown = DisplayWidth(text);
+    return shown >= width ? text : text + std::string(width - shown, ' ');
+}
+
 }  // namespace report

@@ -21,4 +21,9 @@ std::string DisplayName(std::string_view bytes);
 // East Asian wide and fullwidth characters two, every other character one.
 std::size_t DisplayWidth(std::string_view utf8);
 
+// The text padded with blanks to `width` columns (as DisplayWidth counts
+// them), on the left or on the right; a wider text as it is.
+std::string RightAligned(const std::string &text, std::size_t width);
+std::string LeftAligned(const std::string &text, std::size_t width);
+
 }  // namespace report

@@ -127,4 +127,8 @@ bool IsPlainAscii(std::string_view bytes) {
     return true;
 }
 
+bool IsTestMaterialFault(Verdict verdict) {
+    return verdict == Verdict::NoTimeFile || verdict == Verdict::NoTestInput || verdict == Verdict::NoExpectedOutput;
+}
+
 }  // namespace report

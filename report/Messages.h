@@ -42,6 +42,11 @@ const VerdictInfo *AllVerdicts(std::size_t &count);
 const VerdictInfo &Info(Verdict verdict);
 Verdict Classify(std::string_view message);
 
+// True for the messages the checker records for a fault of the test
+// material or of the runner (a time file, a test input or an expected
+// output not found): the organiser's, not the contestant's.
+bool IsTestMaterialFault(Verdict verdict);
+
 // Message bytes as UTF-8 text. The bytes 0x20..0x7E but the backslash are
 // ASCII; the seven letters of the checker's messages are decoded (0x94 ö,
 // 0xA0 á, 0xA1 í as in CP852, 0xE1 á, 0xE9 é, 0xF5 ő, 0xFA ú as in Latin-2);

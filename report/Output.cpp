@@ -9,22 +9,6 @@ namespace report {
 
 namespace {
 
-std::string RightAligned(const std::string &text, std::size_t width) {
-    const std::size_t shown = DisplayWidth(text);
-    return shown >= width ? text : std::string(width - shown, ' ') + text;
-}
-
-std::string LeftAligned(const std::string &text, std::size_t width) {
-    const std::size_t shown = DisplayWidth(text);
-    return shown >= width ? text : text + std::string(width - shown, ' ');
-}
-
-// The verdict of a test in the CSV: its row 1 message decides (the only row
-// of most tasks); a file without rows has no message.
-Verdict TestVerdict(const GradeFile &grade, int test) {
-    return grade.Rows > 0 ? Classify(grade.Messages[test][0]) : Verdict::Empty;
-}
-
 // A test's cell in the table: one verdict character for each of the rows
 // shown, so that a task of several score rows shows every row's verdict;
 // blank for rows the file does not have, and "-" where it has none at all.
@@ -48,6 +32,16 @@ std::string MarkedNote(const GradeFile &grade) {
     std::string tests;
     for (int test : sum.Marked) tests += (tests.empty() ? "" : ", ") + std::to_string(test);
     return std::string("  (test") + (sum.Marked.size() == 1 ? " " : "s ") + tests + ": time 999, not counted)";
+}
+
+// The note for tests whose message is a fault of the test material or the
+// runner: the organiser's to mend, not the contestant's.
+std::string MaterialNote(const GradeFile &grade) {
+    const std::vector<int> faults = TestMaterialFaults(grade);
+    if (faults.empty()) return "";
+    std::string tests;
+    for (int test : faults) tests += (tests.empty() ? "" : ", ") + std::to_string(test);
+    return std::string("  (test") + (faults.size() == 1 ? " " : "s ") + tests + ": test material, the organiser's)";
 }
 
 // A formula begins with one of these, in every spreadsheet that reads CSV.
@@ -85,8 +79,9 @@ std::string GradeFileBytes(const GradeFile &grade) {
     return bytes + TimesLine(grade) + "\r\n";
 }
 
-void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants) {
-    int tests = 0;
+void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants,
+                int knownTests) {
+    int tests = knownTests;
     int rows = 1;  // verdict characters per test: the most rows of any file read
     std::size_t nameWidth = DisplayWidth("contestant");
     std::size_t totalWidth = DisplayWidth("total");
@@ -142,7 +137,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             out << ' ' << RightAligned(cell, columnWidth(t));
         }
         out << "  " << RightAligned(std::to_string(c.Total), totalWidth) << "  "
-            << RightAligned(TotalTime(*c.Grade), secondsWidth) << MarkedNote(*c.Grade);
+            << RightAligned(TotalTime(*c.Grade), secondsWidth) << MarkedNote(*c.Grade) << MaterialNote(*c.Grade);
         // A file without tests is what a checker whose name matched no
         // section of the contest file writes: worth a word, not a blank row.
         if (c.Grade->Tests == 0) out << "  (no tests in the grade file)";
@@ -189,25 +184,32 @@ void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants, con
         return text;
     };
     if (style.ByteOrderMark) out << "\xEF\xBB\xBF";
-    out << "contestant" << sep << "test" << sep << "score" << sep << "verdict" << sep << "message" << sep << "ticks"
-        << sep << "seconds\r\n";
+    out << "contestant" << sep << "test" << sep << "row" << sep << "score" << sep << "verdict" << sep << "message" << sep
+        << "ticks" << sep << "seconds\r\n";
     for (const Contestant &c : contestants) {
         const std::string name = field(DisplayName(c.Name));
         if (!c.Grade) {
-            out << name << sep << sep << sep << "not_read" << sep << field(DisplayName(c.Error)) << sep << sep << "\r\n";
+            out << name << sep << sep << sep << sep << "not_read" << sep << field(DisplayName(c.Error)) << sep << sep
+                << "\r\n";
             continue;
         }
         const GradeFile &grade = *c.Grade;
         if (grade.Tests == 0) {
-            out << name << sep << sep << 0 << sep << "no_tests" << sep << sep << sep << "\r\n";
+            out << name << sep << sep << sep << 0 << sep << "no_tests" << sep << sep << sep << "\r\n";
             continue;
         }
         for (int t = 0; t < grade.Tests; ++t) {
             const int32_t ticks = grade.Times[t];
-            const std::string message = grade.Rows > 0 ? DecodeMessage(grade.Messages[t][0]) : "";
-            out << name << sep << t + 1 << sep << TestScore(grade, t) << sep << Info(TestVerdict(grade, t)).CsvName
-                << sep << field(message) << sep << ticks << sep
-                << (ticks >= 0 && ticks != MarkedTime ? seconds(ticks) : "") << "\r\n";
+            const std::string time = std::to_string(ticks) + sep + (ticks >= 0 && ticks != MarkedTime ? seconds(ticks) : "");
+            // A file without score rows has nothing but the test's time.
+            if (grade.Rows == 0)
+                out << name << sep << t + 1 << sep << sep << 0 << sep << Info(Verdict::Empty).CsvName << sep << sep
+                    << time << "\r\n";
+            for (int r = 0; r < grade.Rows; ++r) {
+                const std::string &message = grade.Messages[t][r];
+                out << name << sep << t + 1 << sep << r + 1 << sep << grade.Scores[r][t] << sep
+                    << Info(Classify(message)).CsvName << sep << field(DecodeMessage(message)) << sep << time << "\r\n";
+            }
         }
     }
 }

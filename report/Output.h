@@ -25,8 +25,12 @@ std::string TimesLine(const GradeFile &grade);
 std::string GradeFileBytes(const GradeFile &grade);
 
 // The table of the contestants, in the order given (ranks as Contestant
-// holds them), with its legend.
-void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants);
+// holds them), with its legend. knownTests, the contest file's number of
+// tests where one was read, is the least number of test columns, so that
+// the header counts them also when no grade file was read. A test whose
+// message is a fault of the test material is noted as the organiser's.
+void WriteTable(std::ostream &out, const std::string &task, const std::vector<Contestant> &contestants,
+                int knownTests = 0);
 
 // The legend's lines, one per verdict: "  +  correct".
 std::string VerdictKey();
@@ -46,8 +50,9 @@ constexpr CsvStyle HungarianCsv{';', ',', true};
 // that no spreadsheet evaluates it. As it is otherwise.
 std::string CsvField(const std::string &field, char separator = ',');
 
-// The CSV file: a header line, then a line per contestant and test (one line
-// for a contestant whose file has no test or could not be read); UTF-8,
+// The CSV file: a header line, then a line per contestant, test and score
+// row, with that row's score, verdict and message and the test's time (one
+// line for a contestant whose file has no test or could not be read); UTF-8,
 // CR LF line ends.
 void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants, const CsvStyle &style = CsvStyle{});
 

@@ -24,6 +24,9 @@ if [[ "${1:-}" != examples ]]; then
   need strace
   # The install test makes the Debian package (dpkg-shlibdeps).
   need dpkg-dev
+  # The results page is checked as HTML5 and loaded in a headless browser.
+  need tidy
+  need chromium
 fi
 if [[ "${1:-}" == fuzz ]]; then
   need clang

@@ -178,10 +178,13 @@ public:
         return dir;
     }
 
-    // A test directory whose checker is a shell script.
+    // A test directory whose checker is a shell script (and a test's files,
+    // which the material check asks for).
     std::string AddFakeTask(const std::string &task, const std::string &script) const {
         const std::string dir = Tests(task);
         Put(dir + "/verseny.dat", CrLf({"1", task, "1", "1", "1", "1"}));
+        Put(dir + "/" + task + ".be1", CrLf({"1 1 0"}));
+        Put(dir + "/" + task + ".ki1", CrLf({"1"}));
         Put(dir + "/" + task + ".exe", "#!/bin/sh\n" + script + "\n");
         fs::permissions(dir + "/" + task + ".exe", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
         return dir;

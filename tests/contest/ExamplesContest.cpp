@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "ContestFixture.h"
+#include "ExamplesFixture.h"
 
 using namespace contest_test;
 namespace fs = std::filesystem;
@@ -17,31 +17,16 @@ namespace {
 
 const fs::path Examples = EXAMPLES_DIR;
 
-// Each task of the example contest and the program that checks it.
-const std::map<std::string, std::string> ProgramOf = {
-    {"ABC", CHECKER_PROGRAM},
-    {"SZAVAK", CHECKER_TOKENS_PROGRAM},
-    {"KERULET", CHECKER_REALS_PROGRAM},
-    {"STAT", CHECKER_ROWS_PROGRAM},
-};
-
 TEST(GradeContestExamples, EveryGradeFileAsExpected) {
     ContestDir c;
     std::vector<std::string> arguments{"-j4", "-C", c.Contestants()};
-    for (const auto &[task, program] : ProgramOf) {
-        const std::string dir = c.Tests(task);
-        fs::create_directories(dir);
-        for (const auto &entry : fs::directory_iterator(Examples / "tests" / task))
-            fs::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
-        fs::copy_file(Examples / "tests" / "verseny.dat", dir + "/verseny.dat");
-        fs::copy_file(program, dir + "/" + task + ".exe");
-        arguments.push_back("--task=" + dir);
-    }
-    fs::remove_all(c.Contestants());
-    fs::copy(Examples / "contestants", c.Contestants(), fs::copy_options::recursive);
+    for (const std::string &task : LayOutExamples(c)) arguments.push_back(task);
 
     Ran ran = RunGradeContest(arguments);
-    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    // missing_program's SZAVAK.st2 is missing: a fault of the runner, counted
+    // apart, which makes the status 1.
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_NE(ran.Err.find(": 31 ended with 0, test material: 1\n"), std::string::npos) << ran.Err;
     std::size_t compared = 0;
     for (const auto &contestant : fs::directory_iterator(Examples / "expected")) {
         const std::string name = contestant.path().filename().string();
@@ -54,7 +39,7 @@ TEST(GradeContestExamples, EveryGradeFileAsExpected) {
         EXPECT_TRUE(Leftovers(c.Contestant(name)).empty()) << name;
     }
     EXPECT_EQ(compared, 32u);
-    for (const auto &[task, program] : ProgramOf)
+    for (const auto &[task, program] : ExampleTasks())
         EXPECT_NE(ran.Out.find("Task " + task + ": 8 contestants"), std::string::npos) << ran.Out;
     // The one console line of the whole contest: SZAVAK's checker finds no
     // time file of the contestant who has no program.
@@ -65,7 +50,9 @@ TEST(GradeContestExamples, EveryGradeFileAsExpected) {
         ++consoleLines;
     EXPECT_EQ(consoleLines, 1u) << ran.Err;
     EXPECT_NE(ran.Err.find("grade-contest: 32 of 32 runs (4 tasks, 8 contestants) in "), std::string::npos) << ran.Err;
-    EXPECT_NE(ran.Err.find(": 32 ended with 0\n"), std::string::npos) << ran.Err;
+    // That time file is the runner's to write, so its run counts as the
+    // test material's fault, not as one that ended with 0.
+    EXPECT_NE(ran.Err.find(": 31 ended with 0, test material: 1\n"), std::string::npos) << ran.Err;
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST(GradeContest, GradesEveryTaskOfEveryContestant) {
 
     Ran ran = RunGradeContest({"--task=" + abc, "--task", xyz, "-t", pqr, "-j", "3", "--csv=" + c.Root() + "/results",
                                "--contestants=" + c.Contestants()});
-    EXPECT_EQ(ran.Status, 0) << ran.Err;
+    // dave's missing time file is the runner's fault: counted apart, exit 1.
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
 
     EXPECT_EQ(c.ReadWork("alice", "ABC.grd"), AbcRight);
     EXPECT_EQ(c.ReadWork("alice", "XYZ.grd"), XyzRight);
@@ -106,7 +107,7 @@ TEST(GradeContest, GradesEveryTaskOfEveryContestant) {
                                   "   1 alice      +      1     0.99\n"
                                   "   1 carol      +      1     0.99\n"
                                   "   3 bob        W      0     0.99\n"
-                                  "   3 dave       S      0        -\n"))
+                                  "   3 dave       S      0        -  (test 1: test material, the organiser's)\n"))
         << ran.Out;
     EXPECT_TRUE(Contains(ran.Out, "Task XYZ: 4 contestants, 2 tests\n\n"
                                   "rank contestant 1 2  total  seconds\n"
@@ -122,14 +123,14 @@ TEST(GradeContest, GradesEveryTaskOfEveryContestant) {
                                   "   1 dave       +      1     0.99\n"
                                   "   4 carol      X      0        -\n"))
         << ran.Out;
-    const std::string csvHead = "contestant,test,score,verdict,message,ticks,seconds\r\n"
-                                "alice,1,1,correct,HELYES,18,0.99\r\n";
+    const std::string csvHead = "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+                                "alice,1,1,1,correct,HELYES,18,0.99\r\n";
     EXPECT_EQ(Read(c.Root() + "/results/ABC.csv").substr(0, csvHead.size()), csvHead);
-    EXPECT_TRUE(Contains(Read(c.Root() + "/results/Pqr.csv"), "carol,1,0,no_program,HIBA: nincs EXE \xC3\xA1llom\xC3\xA1ny!,-1,\r\n"));
+    EXPECT_TRUE(Contains(Read(c.Root() + "/results/Pqr.csv"), "carol,1,1,0,no_program,HIBA: nincs EXE \xC3\xA1llom\xC3\xA1ny!,-1,\r\n"));
     // The console line of dave's ABC run, with whose run it was in front.
     EXPECT_TRUE(Contains(ran.Err, c.Contestant("dave") + " ABC: console: Gradkit error: Time file not found\n")) << ran.Err;
     EXPECT_TRUE(Contains(ran.Err, "grade-contest: 12 of 12 runs (3 tasks, 4 contestants) in ")) << ran.Err;
-    EXPECT_TRUE(Contains(ran.Err, ": 12 ended with 0\n")) << ran.Err;
+    EXPECT_TRUE(Contains(ran.Err, ": 11 ended with 0, test material: 1\n")) << ran.Err;
 }
 
 // Every way of naming the contestants gives the same contest.
@@ -342,8 +343,9 @@ TEST(GradeContest, HangingCheckerIsKilled) {
                               {}, 60);
     EXPECT_EQ(ran.Status, 1) << ran.Err;
     EXPECT_LT(ran.Seconds, 20);
-    EXPECT_TRUE(Contains(ran.Out, "Task HANG: 2 contestants, 0 tests, 2 grade files not read\n\n"
-                                  "rank contestant  total  seconds\n"
+    // The header counts the contest file's test, though no grade file was read.
+    EXPECT_TRUE(Contains(ran.Out, "Task HANG: 2 contestants, 1 test, 2 grade files not read\n\n"
+                                  "rank contestant 1  total  seconds\n"
                                   "     alice       not read: killed after 1 s\n"
                                   "     bob         not read: killed after 1 s\n"))
         << ran.Out;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "RunFixture.h"
 
 using namespace contest_test;
@@ -189,7 +191,7 @@ TEST(GradeContestRuns, TimeLimitsActWhileTheLogBlocks) {
     EXPECT_TRUE(sent) << ran.Out;
     EXPECT_EQ(ran.Status, 1);
     EXPECT_LT(ran.Seconds, 15);
-    EXPECT_TRUE(Contains(ran.Out, "Task HANG: 3 contestants, 0 tests, 3 grade files not read\n")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Out, "Task HANG: 3 contestants, 1 test, 3 grade files not read\n")) << ran.Out;
     for (const char *who : {"c0", "c1", "c2"}) EXPECT_EQ(c.ReadWork(who, "HANG.grd"), "old") << who;
 }
 
@@ -248,7 +250,9 @@ TEST(GradeContestRuns, CsvFileThatCannotBeWrittenIsExitTwo) {
     EXPECT_TRUE(Contains(ran.Err, "grade-contest: " + results + "/ABC.csv cannot be written: Is a directory\n")) << ran.Err;
     EXPECT_TRUE(Contains(ran.Out, "\n   1 alice      +      1     0.99\n")) << ran.Out;
     EXPECT_TRUE(fs::is_directory(results + "/ABC.csv"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(results), fs::directory_iterator()), 1);
+    std::set<std::string> left;
+    for (const auto &entry : fs::directory_iterator(results)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"ABC.csv", "standings.csv"}));
 }
 
 TEST(GradeContestRuns, CheckerThatCannotStartGetsARow) {

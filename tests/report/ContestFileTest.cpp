@@ -123,3 +123,38 @@ TEST(ContestFileOnDisk, MissingOrNotAFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many maximum scores each row of the file holds, where the text may end
+// before a row is complete (the checker then reads 0 for the rest).
+struct GivenCase {
+    const char *Name;
+    std::string Bytes;
+    std::vector<int> Given;
+    std::vector<std::vector<int>> MaxScores;
+};
+void PrintTo(const GivenCase &c, std::ostream *os) { *os << c.Name; }
+
+class MaximumScoresGiven : public ::testing::TestWithParam<GivenCase> {};
+
+TEST_P(MaximumScoresGiven, CountWhatTheFileHolds) {
+    std::string error;
+    const std::optional<report::ContestTask> task = report::ParseContestTask(GetParam().Bytes, "ABC", error);
+    ASSERT_TRUE(task) << error;
+    EXPECT_EQ(task->Given, GetParam().Given);
+    EXPECT_EQ(task->MaxScores, GetParam().MaxScores);
+}
+
+const GivenCase GivenCases[] = {
+    {"Complete", "1\r\nABC\r\n1\r\n3\r\n1\r\n1 2 3\r\n", {3}, {{1, 2, 3}}},
+    {"RunningOverLines", "1\r\nABC\r\n1\r\n3\r\n1\r\n1\r\n2\r\n3\r\n", {3}, {{1, 2, 3}}},
+    {"ShortLastRow", "1\r\nABC\r\n1\r\n3\r\n1\r\n1 2\r\n", {2}, {{1, 2, 0}}},
+    {"SecondRowShort", "1\r\nABC\r\n1\r\n2\r\n2\r\n1 1\r\n5\r\n", {2, 1}, {{1, 1}, {5, 0}}},
+    {"NoScoresAtAll", "1\r\nABC\r\n1\r\n2\r\n1\r\n", {0}, {{0, 0}}},
+    {"EndMarkCutsTheRow", "1\r\nABC\r\n1\r\n2\r\n1\r\n4\x1A 4\r\n", {1}, {{4, 0}}},
+};
+INSTANTIATE_TEST_SUITE_P(ContestFile, MaximumScoresGiven, ::testing::ValuesIn(GivenCases),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+}  // namespace

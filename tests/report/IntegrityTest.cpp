@@ -396,12 +396,12 @@ TEST(CsvContent, NoFieldBeginsAFormula) {
                                   dir.Path("+1"), dir.Path("-2"), dir.Path("@SUM(A1)"), dir.Path("ok")});
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\n"
-              "\"'+1\",1,1,correct,HELYES,0,0.00\r\n"
-              "\"'-2\",1,1,correct,HELYES,0,0.00\r\n"
-              "\"'=HYPERLINK(\"\"http:x\"\";\"\"y\"\")\",1,1,correct,HELYES,0,0.00\r\n"
-              "\"'@SUM(A1)\",1,1,correct,HELYES,0,0.00\r\n"
-              "ok,1,0,other,\"'=1+1\",0,0.00\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "\"'+1\",1,1,1,correct,HELYES,0,0.00\r\n"
+              "\"'-2\",1,1,1,correct,HELYES,0,0.00\r\n"
+              "\"'=HYPERLINK(\"\"http:x\"\";\"\"y\"\")\",1,1,1,correct,HELYES,0,0.00\r\n"
+              "\"'@SUM(A1)\",1,1,1,correct,HELYES,0,0.00\r\n"
+              "ok,1,1,0,other,\"'=1+1\",0,0.00\r\n");
 }
 
 // A CSV that cannot be written whole (a file-size limit in the middle of it)
@@ -413,7 +413,7 @@ TEST(CsvContent, AFailedWriteKeepsTheOldCsv) {
         dir.Put("c" + std::to_string(i) + "/ABC.grd", FullMarks);
         arguments.push_back(dir.Path("c" + std::to_string(i)));
     }
-    const std::string old = "contestant,test,score,verdict,message,ticks,seconds\r\nold,1,1,correct,HELYES,0,0.00\r\n";
+    const std::string old = "contestant,test,row,score,verdict,message,ticks,seconds\r\nold,1,1,1,correct,HELYES,0,0.00\r\n";
     dir.Put("out/results.csv", old);
     const Result result = ReportInChild(arguments, [] {
         signal(SIGXFSZ, SIG_IGN);
@@ -438,7 +438,7 @@ TEST(CsvContent, AnInterruptedRunKeepsTheOldCsv) {
         dir.Put("c/" + std::to_string(i) + "/ABC.grd", FullMarks);
         arguments.push_back(dir.Path("c/" + std::to_string(i)));
     }
-    const std::string old = "contestant,test,score,verdict,message,ticks,seconds\r\n";
+    const std::string old = "contestant,test,row,score,verdict,message,ticks,seconds\r\n";
     dir.Put("out/results.csv", old);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
@@ -480,9 +480,9 @@ TEST(CsvContent, HungarianSpreadsheets) {
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
               "\xEF\xBB\xBF"
-              "contestant;test;score;verdict;message;ticks;seconds\r\n"
-              "\"Kiss; Anna\";1;1;correct;HELYES;18;0,99\r\n"
-              "\"Kiss; Anna\";2;0;wrong_answer;HIBA: A megoldás hibás;999;\r\n");
+              "contestant;test;row;score;verdict;message;ticks;seconds\r\n"
+              "\"Kiss; Anna\";1;1;1;correct;HELYES;18;0,99\r\n"
+              "\"Kiss; Anna\";2;1;0;wrong_answer;HIBA: A megoldás hibás;999;\r\n");
 }
 
 TEST(CsvContent, DashIsStandardOutput) {
@@ -490,7 +490,7 @@ TEST(CsvContent, DashIsStandardOutput) {
     dir.Put("alice/ABC.grd", "  1\r\n 1.1 HELYES\r\n18 \r\n");
     const Result result = Report({"ABC", "--csv", "-", dir.Path("alice")});
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "contestant,test,score,verdict,message,ticks,seconds\r\nalice,1,1,correct,HELYES,18,0.99\r\n");
+    EXPECT_EQ(result.Out, "contestant,test,row,score,verdict,message,ticks,seconds\r\nalice,1,1,1,correct,HELYES,18,0.99\r\n");
 }
 
 // The table: a directory named twice, two of the same last name, names that
@@ -574,7 +574,7 @@ TEST(CommandLineManners, OptionValueAfterAnEqualsSign) {
         Report({"ABC", "--contest=" + dir.Path("tests/verseny.dat"), "--csv=" + dir.Path("r.csv"), dir.Path("alice")});
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\nalice,1,1,correct,HELYES,18,0.99\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\nalice,1,1,1,correct,HELYES,18,0.99\r\n");
 }
 
 TEST(CommandLineManners, HelpNamesEveryOptionTheExitStatusesAndTheVerdicts) {

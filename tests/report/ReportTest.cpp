@@ -88,31 +88,31 @@ TEST(ExampleContest, Csv) {
     Result result = Report(arguments);
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(ReadBytes(dir.Path("results.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\n"
-              "correct,1,1,correct,HELYES,18,0.99\r\n"
-              "correct,2,1,correct,HELYES,27,1.48\r\n"
-              "correct,3,1,correct,HELYES,36,1.98\r\n"
-              "missing_output,1,1,correct,HELYES,18,0.99\r\n"
-              "missing_output,2,1,correct,HELYES,27,1.48\r\n"
-              "missing_output,3,0,no_output,HIBA: Nincs output állomány,36,1.98\r\n"
-              "time_limit,1,1,correct,HELYES,18,0.99\r\n"
-              "time_limit,2,0,time_limit,HIBA: Időlimit túllépés,40,2.20\r\n"
-              "time_limit,3,1,correct,HELYES,36,1.98\r\n"
-              "format_error,1,0,format_error,HIBA: Output formátum hiba,18,0.99\r\n"
-              "format_error,2,0,format_error,HIBA: Output formátum hiba,27,1.48\r\n"
-              "format_error,3,1,correct,HELYES,36,1.98\r\n"
-              "repeated,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
-              "repeated,2,1,correct,HELYES,27,1.48\r\n"
-              "repeated,3,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n"
-              "too_many,1,0,too_many_numbers,HIBA: Több számot írt ki,18,0.99\r\n"
-              "too_many,2,0,too_many_numbers,HIBA: Több számot írt ki,27,1.48\r\n"
-              "too_many,3,1,correct,HELYES,36,1.98\r\n"
-              "missing_program,1,0,no_program,HIBA: nincs EXE állomány!,-1,\r\n"
-              "missing_program,2,0,not_judged,,-1,\r\n"
-              "missing_program,3,0,not_judged,,-1,\r\n"
-              "wrong_set,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
-              "wrong_set,2,0,wrong_answer,HIBA: A megoldás hibás,27,1.48\r\n"
-              "wrong_set,3,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "correct,1,1,1,correct,HELYES,18,0.99\r\n"
+              "correct,2,1,1,correct,HELYES,27,1.48\r\n"
+              "correct,3,1,1,correct,HELYES,36,1.98\r\n"
+              "missing_output,1,1,1,correct,HELYES,18,0.99\r\n"
+              "missing_output,2,1,1,correct,HELYES,27,1.48\r\n"
+              "missing_output,3,1,0,no_output,HIBA: Nincs output állomány,36,1.98\r\n"
+              "time_limit,1,1,1,correct,HELYES,18,0.99\r\n"
+              "time_limit,2,1,0,time_limit,HIBA: Időlimit túllépés,40,2.20\r\n"
+              "time_limit,3,1,1,correct,HELYES,36,1.98\r\n"
+              "format_error,1,1,0,format_error,HIBA: Output formátum hiba,18,0.99\r\n"
+              "format_error,2,1,0,format_error,HIBA: Output formátum hiba,27,1.48\r\n"
+              "format_error,3,1,1,correct,HELYES,36,1.98\r\n"
+              "repeated,1,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
+              "repeated,2,1,1,correct,HELYES,27,1.48\r\n"
+              "repeated,3,1,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n"
+              "too_many,1,1,0,too_many_numbers,HIBA: Több számot írt ki,18,0.99\r\n"
+              "too_many,2,1,0,too_many_numbers,HIBA: Több számot írt ki,27,1.48\r\n"
+              "too_many,3,1,1,correct,HELYES,36,1.98\r\n"
+              "missing_program,1,1,0,no_program,HIBA: nincs EXE állomány!,-1,\r\n"
+              "missing_program,2,1,0,not_judged,,-1,\r\n"
+              "missing_program,3,1,0,not_judged,,-1,\r\n"
+              "wrong_set,1,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
+              "wrong_set,2,1,0,wrong_answer,HIBA: A megoldás hibás,27,1.48\r\n"
+              "wrong_set,3,1,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n");
 }
 
 struct TextCase {
@@ -202,7 +202,8 @@ TEST(Verdicts, EveryVerdictInTheTable) {
               "Task ABC: 1 contestant, 12 tests\n"
               "\n"
               "rank contestant 1 2 3 4 5 6 7 8 9 10 11 12  total  seconds\n"
-              "   1 all        + W F M T O X S I  E  -  ?      1     3.13  (test 12: time 999, not counted)\n" +
+              "   1 all        + W F M T O X S I  E  -  ?      1     3.13  (test 12: time 999, not counted)"
+              "  (tests 8, 9, 10: test material, the organiser's)\n" +
                   Legend +
                   "\n"
                   "Other messages:\n"
@@ -214,19 +215,19 @@ TEST(Verdicts, EveryVerdictInTheCsv) {
     Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("all", EveryVerdict)});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\n"
-              "all,1,1,correct,HELYES,1,0.05\r\n"
-              "all,2,0,wrong_answer,HIBA: A megoldás hibás,2,0.11\r\n"
-              "all,3,0,format_error,HIBA: Output formátum hiba,3,0.16\r\n"
-              "all,4,0,too_many_numbers,HIBA: Több számot írt ki,4,0.22\r\n"
-              "all,5,0,time_limit,HIBA: Időlimit túllépés,5,0.27\r\n"
-              "all,6,0,no_output,HIBA: Nincs output állomány,6,0.33\r\n"
-              "all,7,0,no_program,HIBA: nincs EXE állomány!,7,0.38\r\n"
-              "all,8,0,test_error_time_file,TEST ERROR: Time file not found,8,0.44\r\n"
-              "all,9,0,test_error_input,TEST ERROR: Test input not found,-1,\r\n"
-              "all,10,0,test_error_expected_output,TEST ERROR: Test output not found,10,0.55\r\n"
-              "all,11,0,not_judged,,11,0.60\r\n"
-              "all,12,0,other,\"Hibás, \"\"x\"\"\\x81\",999,\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "all,1,1,1,correct,HELYES,1,0.05\r\n"
+              "all,2,1,0,wrong_answer,HIBA: A megoldás hibás,2,0.11\r\n"
+              "all,3,1,0,format_error,HIBA: Output formátum hiba,3,0.16\r\n"
+              "all,4,1,0,too_many_numbers,HIBA: Több számot írt ki,4,0.22\r\n"
+              "all,5,1,0,time_limit,HIBA: Időlimit túllépés,5,0.27\r\n"
+              "all,6,1,0,no_output,HIBA: Nincs output állomány,6,0.33\r\n"
+              "all,7,1,0,no_program,HIBA: nincs EXE állomány!,7,0.38\r\n"
+              "all,8,1,0,test_error_time_file,TEST ERROR: Time file not found,8,0.44\r\n"
+              "all,9,1,0,test_error_input,TEST ERROR: Test input not found,-1,\r\n"
+              "all,10,1,0,test_error_expected_output,TEST ERROR: Test output not found,10,0.55\r\n"
+              "all,11,1,0,not_judged,,11,0.60\r\n"
+              "all,12,1,0,other,\"Hibás, \"\"x\"\"\\x81\",999,\r\n");
 }
 
 // Equal totals go by name in byte order and share their rank; names with
@@ -258,10 +259,10 @@ TEST(Order, CsvQuotesNamesAndEscapesTheirOtherBytes) {
     Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("Kiss, \"Anna\"", one),
             dir.Contestant("Kov\xE1" "cs", one), dir.Contestant("Kovács Éva", one)});
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\n"
-              "\"Kiss, \"\"Anna\"\"\",1,1,correct,HELYES,0,0.00\r\n"
-              "Kovács Éva,1,1,correct,HELYES,0,0.00\r\n"
-              "Kov\\xE1cs,1,1,correct,HELYES,0,0.00\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "\"Kiss, \"\"Anna\"\"\",1,1,1,correct,HELYES,0,0.00\r\n"
+              "Kovács Éva,1,1,1,correct,HELYES,0,0.00\r\n"
+              "Kov\\xE1cs,1,1,1,correct,HELYES,0,0.00\r\n");
 }
 
 // A bad contestant gets a row that says what is wrong; the good one beside
@@ -338,8 +339,8 @@ TEST(BadFiles, CsvLineOfAFileNotRead) {
     Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("cut", "  1\r\n")});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\n"
-              "cut,,,not_read,\"ABC.grd line 1: not a times line (each time followed by one blank), and no line "
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "cut,,,,not_read,\"ABC.grd line 1: not a times line (each time followed by one blank), and no line "
               "follows it\",,\r\n");
 }
 
@@ -364,10 +365,10 @@ TEST(Layouts, TasksWithoutTestsOrRows) {
               "   1 norows     - -      0     2.47\n" +
                   Legend);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,score,verdict,message,ticks,seconds\r\n"
-              "none,,0,no_tests,,,\r\n"
-              "norows,1,0,not_judged,,18,0.99\r\n"
-              "norows,2,0,not_judged,,27,1.48\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "none,,,0,no_tests,,,\r\n"
+              "norows,1,,0,not_judged,,18,0.99\r\n"
+              "norows,2,,0,not_judged,,27,1.48\r\n");
 }
 
 TEST(DirectoryArguments, NameIsTheLastPathPart) {
@@ -393,7 +394,7 @@ void PrintTo(const UsageCase &c, std::ostream *os) { *os << c.Name; }
 const UsageCase UsageCases[] = {
     {"Nothing", {}, "grade-report: no TASK given"},
     {"NoDirectory", {"ABC"}, "grade-report: no contestant directory given"},
-    {"UnknownOption", {"ABC", "--html", "d"}, "grade-report: unknown option --html"},
+    {"UnknownOption", {"ABC", "--htm", "d"}, "grade-report: unknown option --htm"},
     {"CsvWithoutFile", {"ABC", "d", "--csv"}, "grade-report: --csv needs a value"},
     {"CsvTwice", {"ABC", "--csv", "a", "--csv", "b", "d"}, "grade-report: --csv given twice"},
     {"TextWithOtherDirectories", {"ABC", "--text", "d", "e"}, "grade-report: --text takes one directory and no others"},
@@ -413,7 +414,7 @@ TEST_P(UsageError, ExitsWith2) {
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), GetParam().Complaint);
-    EXPECT_NE(result.Err.find("usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] DIR...\n"),
+    EXPECT_NE(result.Err.find("usage: grade-report TASK [--contest FILE] [--csv FILE|-] [--csv-hu] [--json FILE]\n"),
               std::string::npos);
 }
 
