@@ -2,6 +2,8 @@
 // shown on today's checker (task ABC, the set of numbers).
 #include "kit/TaskKit.h"
 
+#include "checker/Messages.h"
+
 namespace {
 
 using task_kit::Lines;
@@ -60,7 +62,7 @@ const task_kit::Task DivisorTests{"checker-divisor", {10}, "DIV"};
 
 const task_kit::Case SeveralTests[] = {
     {"EachTestItsOwnFilesAndMaximum", Lines({"12"}), Lines({"2"}), Lines({"3"}),
-     {" 10  0  4", " 1.1 HELYES", " 2.1 HIBA: A megold\xE1s hib\xA0s", " 3.1 HELYES", "18 20 30 "}, 0, 18,
+     {" 10  0  4", " 1.1 HELYES", std::string(" 2.1 ") + MessageWrong, " 3.1 HELYES", "18 20 30 "}, 0, 18,
      {{Lines({"13"}), Lines({"0"}), Lines({"13"}), {7}, 20}, {Lines({"9"}), Lines({"3"}), Lines({"3"}), {4}, 30}}},
     // The missing file is the row's point: the entry's console line and
     // message for it, and the tests around it judged.
@@ -92,7 +94,7 @@ TEST(TaskKit, EveryTestOfACaseIsJudged) {
     task_kit::Case third = SeveralTests[0];
     third.MoreTests[1].Output = Lines({"1"});
     EXPECT_FALSE(task_kit::EndsAsExpected(DivisorTests, third));
-    third.Grade = {" 10  0  0", " 1.1 HELYES", " 2.1 HIBA: A megold\xE1s hib\xA0s", " 3.1 HIBA: A megold\xE1s hib\xA0s",
+    third.Grade = {" 10  0  0", " 1.1 HELYES", std::string(" 2.1 ") + MessageWrong, std::string(" 3.1 ") + MessageWrong,
                    "18 20 30 "};
     EXPECT_TRUE(task_kit::EndsAsExpected(DivisorTests, third));
 }
