@@ -118,6 +118,13 @@ void Require(bool condition, CodePlace at = CodePlace::Here());
 // has ended) yields 0 and sets nothing.
 int32_t ReadInt(TextFile &file);
 
+// The contestant's next integer, as ReadInt reads it, for a judgment that
+// gives a verdict where there is none: true and the value; false, value as
+// it was, when the text has ended or the token is not an integer (its 106
+// taken, so nothing of it is pending). A failed read of the host stays
+// pending, for Record or CheckIo to stop the run.
+bool TryReadInt(TextFile &file, int32_t *value);
+
 // The next real: blanks and line ends skipped, then a token of up to 64
 // bytes, [sign] digits [. digits] [E exponent] with a digit or the point
 // before the exponent, read with a 64-bit significand. Any other token sets
