@@ -41,6 +41,17 @@ printf '6\r\n' >"$scratch/contest/work/SUM.ki2"
 printf '  5  0\r\n 1.1 HELYES\r\n 2.1 HIBA: 5 helyett 6\r\n18 18 \r\n' >"$scratch/expected.grd"
 cmp -s "$scratch/expected.grd" "$scratch/contest/work/SUM.grd" ||
   { echo "the author's checker wrote another grade file:"; od -c "$scratch/contest/work/SUM.grd"; exit 1; }
+# A new add_task_checker line, and its target built at once: Ninja reruns
+# CMake before it looks for the target (Make would stop with "No rule to
+# make target" until the next build of all targets).
+cp -r "$author" "$scratch/author-ninja"
+cmake -G Ninja -S "$scratch/author-ninja" -B "$scratch/author-ninja/build" -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
+cmake --build "$scratch/author-ninja/build" >/dev/null
+echo 'add_task_checker(checker-sum-again Sum.cpp)' >>"$scratch/author-ninja/CMakeLists.txt"
+cmake --build "$scratch/author-ninja/build" --target checker-sum-again >/dev/null ||
+  { echo "a new add_task_checker line does not build by its target"; exit 1; }
+[[ -x "$scratch/author-ninja/build/checker-sum-again" ]] || { echo "checker-sum-again not built"; exit 1; }
+
 # Nothing but the judgment's headers is installed: a reach past them fails.
 cmake -S "$author" -B "$scratch/author" -DAUTHOR_REACHES_PAST_THE_HEADER=ON >/dev/null
 if reach=$(cmake --build "$scratch/author" --target checker-reach 2>&1); then
