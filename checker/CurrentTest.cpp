@@ -1,5 +1,8 @@
-// What a judgment may know of the task and the current test.
-#include "checker/Judgment.h"
+// What a judgment may know of the task and the current test. Declared for
+// the judgment in checker/Judgment.h, which no file of the entry includes
+// beside the framework's headers (their declarations of the shared calls
+// carry defaults of their own); the link joins the two.
+#include "framework/Framework.h"
 
 int16_t TestNumber() { return CurTest; }
 

@@ -22,8 +22,11 @@ if [[ "${1:-}" != examples ]]; then
   # The end-to-end tests of a device swapped in under a name and of the grade
   # file's syncs look at the system calls.
   need strace
-  # The install test makes the Debian package (dpkg-shlibdeps).
+  # The install test makes the Debian package (dpkg-shlibdeps), and builds a
+  # task author's folder with Ninja, which takes a new program's target
+  # right after its add_task_checker line is written.
   need dpkg-dev
+  need ninja-build
   # The results page is checked as HTML5 and loaded in a headless browser.
   need tidy
   need chromium

@@ -38,3 +38,9 @@ bool ParseInteger(const unsigned char *bytes, int length, int32_t *value) {
     *value = static_cast<int32_t>(negative ? 0u - bits : bits);
     return true;
 }
+
+bool ParseInt(const ShortText &text, int32_t *value) {
+    // A longer token is never one integer: ReadInt would refuse it.
+    if (text.Length == 0 || text.Length > IntegerTokenLimit) return false;
+    return ParseInteger(text.Bytes, text.Length, value);
+}

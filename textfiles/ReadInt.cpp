@@ -1,10 +1,6 @@
 // ReadInt: the next integer token.
 #include "textfiles/TextInput.h"
 
-namespace {
-constexpr int IntegerTokenLimit = 32;
-}
-
 int32_t ReadInt(TextFile &file) {
     if (!ReadyForReading(file)) return 0;
     Token token;

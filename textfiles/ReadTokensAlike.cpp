@@ -12,7 +12,9 @@ bool ReadTokensAlike(TextFile &a, TextFile &b, ShortText &aFirst, ShortText &bFi
         bGoesOn = ReadTokenRest(b, bPart);
         if (!TextsEqual(aPart, bPart)) return false;
     }
-    return aGoesOn == bGoesOn;
+    // As every read yields false with an error pending: two tokens that were
+    // not read, or not read whole, are never alike.
+    return aGoesOn == bGoesOn && IoError == 0;
 }
 
 bool ReadTokensAlike(TextFile &a, TextFile &b) {

@@ -15,35 +15,13 @@
 #include <cstdint>
 
 #include "platform/Platform.h"
+#include "textfiles/TextTypes.h"
 
 static_assert(LDBL_MANT_DIG == 64,
               "the checker needs long double to be the 80-bit extended format (64-bit significand)");
 
-// A place in the checker's code: the file and line where a call is written.
-// As a default argument, Here() takes the caller's place.
-struct CodePlace {
-    const char *File;
-    unsigned Line;
-    static constexpr CodePlace Here(const char *file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-        return {file, line};
-    }
-};
-
 // ---- Texts -------------------------------------------------------------
-
-// A byte string of at most 255 bytes. Assigning keeps the first bytes that
-// fit; joining keeps the first 255 bytes of the joined text.
-constexpr int ShortTextLimit = 255;
-struct ShortText {
-    uint8_t Length;
-    unsigned char Bytes[ShortTextLimit];
-};
-
-// A message of the results table: the same, with a declared maximum of 80.
-struct MessageText {
-    uint8_t Length;
-    unsigned char Bytes[80];
-};
+// CodePlace, ShortText and MessageText: textfiles/TextTypes.h.
 
 ShortText TextOf(const char *literal);
 void AppendText(ShortText &text, const ShortText &tail);
@@ -163,7 +141,7 @@ bool ReadTokenRest(TextFile &file, ShortText &part);
 // same bytes, whatever their length; two ended texts are alike. At the first
 // parts that differ it stops, the rest of both tokens unread. aFirst and
 // bFirst get the tokens' first parts, as ReadToken gives them. With an
-// error pending, or one set on the way, the two are empty and so alike.
+// error pending, or one set on the way, the result is false.
 bool ReadTokensAlike(TextFile &a, TextFile &b, ShortText &aFirst, ShortText &bFirst);
 bool ReadTokensAlike(TextFile &a, TextFile &b);
 
@@ -179,6 +157,10 @@ bool TextEnded(TextFile &file);
 // and the value when the whole text is one real; false, and value left as
 // it was, for any other text and for a magnitude too large.
 bool ParseReal(const ShortText &text, long double *value);
+// Integer syntax, as ReadInt reads it, in a text of at most 32 bytes: true
+// and the value when the whole text is one integer; false, and value left
+// as it was, for any other text.
+bool ParseInt(const ShortText &text, int32_t *value);
 
 // Reads the next record into destination (RecordSize bytes). Does not look
 // at IoError: 103 for a closed file, 100 when less than a record is left.

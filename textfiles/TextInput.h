@@ -78,5 +78,8 @@ bool AtTokenByte(TextFile &file);
 // does not fit (decimal: 32-bit signed; hexadecimal: 32 bits).
 bool ParseInteger(const unsigned char *bytes, int length, int32_t *value);
 
+// The longest integer token: ReadInt refuses a longer one, ParseInt too.
+constexpr int IntegerTokenLimit = 32;
+
 // Stores failure into IoError, replacing what is pending.
 void SetIoError(int failure);

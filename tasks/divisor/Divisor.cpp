@@ -6,32 +6,24 @@
 
 namespace {
 
-const char Correct[] = "HELYES";
-const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
-const char NotANumber[] = "HIBA: Output form\xE1tum hiba";
-const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
-const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
-
-const char *Verdict(int32_t n, bool prime) {
-    if (SeekTextEnd(OutFile)) return TooFew;
+RowVerdict Judge(int32_t n, bool prime) {
+    if (SeekTextEnd(OutFile)) return Reject(MessageTooFew);
     int32_t d = ReadInt(OutFile);
     if (IoError == 106) {  // a token that is no integer: the contestant's fault
         TakeIoError();
-        return NotANumber;
+        return Reject(MessageFormatError);
     }
-    if (!SeekTextEnd(OutFile)) return TooMany;
-    if (prime) return d == 0 ? Correct : Wrong;
-    return d > 1 && d < n && n % d == 0 ? Correct : Wrong;
+    if (!SeekTextEnd(OutFile)) return Reject(MessageTooMany);
+    bool right = prime ? d == 0 : d > 1 && d < n && n % d == 0;
+    return right ? Accept() : Reject(MessageWrong);
 }
 
 }  // namespace
 
 void CheckTest() {
-    int32_t n = ReadInt(InpFile);
-    bool prime = ReadInt(ExpFile) == 0;
-    CheckIo();  // test material that cannot be read stops the run
-    const char *verdict = Verdict(n, prime);
-    CheckIo();  // so does a file the host fails to read
-    if (verdict == Correct) SetScore(1, MaxScore(1));
-    SetMessage(1, verdict);
+    // Test material that is missing, no number or out of range stops the run.
+    int32_t n = ReadInt(InpFile, 2, INT32_MAX);
+    int32_t divisor = ReadInt(ExpFile, 0, n - 1);
+    Require(divisor == 0 || (divisor > 1 && n % divisor == 0));
+    Record(1, Judge(n, divisor == 0));  // so does a file the host fails to read
 }

@@ -58,16 +58,16 @@ void CheckTest() {
     for (int32_t given = 0; given < answerCount; ++given) {
         switch (JudgePass(marks)) {
         case PassGiven: continue;
-        case PassFormatError: SetMessage(1, "HIBA: Output form\xE1tum hiba"); return;
-        case PassWrong: SetMessage(1, "HIBA: A megold\xE1s hib\xA0s"); return;
+        case PassFormatError: SetMessage(1, MessageFormatError); return;
+        case PassWrong: SetMessage(1, MessageWrong); return;
         }
     }
     bool lineEnded = SeekLineEnd(OutFile);
     CheckIo();
     if (lineEnded) {
         SetScore(1, 1);
-        SetMessage(1, "HELYES");
+        SetMessage(1, MessageCorrect);
     } else {
-        SetMessage(1, "HIBA: T\x94" "bb sz\xA0mot \xA1rt ki");
+        SetMessage(1, MessageTooManyNumbers);
     }
 }

@@ -8,11 +8,11 @@ namespace {
 
 constexpr long double Tolerance = 1e-6L;
 
-const char Correct[] = "HELYES";
-const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
-const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
-const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
-const char Inexact[] = "HIBA: Pontatlan eredm\xE9ny";
+constexpr const char *Correct = MessageCorrect;
+constexpr const char *Wrong = MessageWrong;
+constexpr const char *TooMany = MessageTooMany;
+constexpr const char *TooFew = MessageTooFew;
+constexpr const char *Inexact = MessageInexact;
 
 long double Magnitude(long double x) { return x < 0 ? -x : x; }
 

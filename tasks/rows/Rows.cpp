@@ -7,11 +7,11 @@
 
 namespace {
 
-const char Correct[] = "HELYES";
-const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
-const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
-const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
-const char Missing[] = "HIBA: Hi\xA0nyzik a sor";
+constexpr const char *Correct = MessageCorrect;
+constexpr const char *Wrong = MessageWrong;
+constexpr const char *TooMany = MessageTooMany;
+constexpr const char *TooFew = MessageTooFew;
+constexpr const char *Missing = MessageLineMissing;
 
 // The line that both files are at the start of: missing when the output
 // has ended before it; else its token pairs in order, where the first pair

@@ -5,10 +5,10 @@
 
 namespace {
 
-const char Correct[] = "HELYES";
-const char Wrong[] = "HIBA: A megold\xE1s hib\xA0s";
-const char TooMany[] = "HIBA: T\x94" "bb adatot \xA1rt ki";
-const char TooFew[] = "HIBA: Kevesebb adatot \xA1rt ki";
+constexpr const char *Correct = MessageCorrect;
+constexpr const char *Wrong = MessageWrong;
+constexpr const char *TooMany = MessageTooMany;
+constexpr const char *TooFew = MessageTooFew;
 
 // Walks the token pairs in order; the first pair that differs, or the file
 // that ends first, decides.

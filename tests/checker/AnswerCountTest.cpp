@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "checker/Judgment.h"
+#include "checker/Checker.h"
 #include "framework/Framework.h"
 
 namespace {

@@ -2,6 +2,8 @@
 // shown on today's checker (task ABC, the set of numbers).
 #include "kit/TaskKit.h"
 
+#include "checker/Messages.h"
+
 namespace {
 
 using task_kit::Lines;
@@ -52,6 +54,49 @@ TEST(TaskKit, TheContestFileHasARowPerMaximumScore) {
     const task_kit::Task threeRows{"checker", {7, 8, 9}};
     task_kit::Case row{"ThreeRows", Input, Answer, Answer, {"  1", "  0", "  0", " 1.1 HELYES", " 1.2 ", " 1.3 ", "18 "}};
     EXPECT_TRUE(task_kit::EndsAsExpected(threeRows, row));
+}
+
+// A case of several tests: each its own files, time and maximum scores, all
+// judged in one run (checker-divisor: a divisor of n other than 1 and n).
+const task_kit::Task DivisorTests{"checker-divisor", {10}, "DIV"};
+
+const task_kit::Case SeveralTests[] = {
+    {"EachTestItsOwnFilesAndMaximum", Lines({"12"}), Lines({"2"}), Lines({"3"}),
+     {" 10  0  4", " 1.1 HELYES", std::string(" 2.1 ") + MessageWrong, " 3.1 HELYES", "18 20 30 "}, 0, 18,
+     {{Lines({"13"}), Lines({"0"}), Lines({"13"}), {7}, 20}, {Lines({"9"}), Lines({"3"}), Lines({"3"}), {4}, 30}}},
+    // The missing file is the row's point: the entry's console line and
+    // message for it, and the tests around it judged.
+    {"ATestInputMissing", Lines({"12"}), Lines({"2"}), Lines({"4"}),
+     {" 10  0 10", " 1.1 HELYES", " 2.1 TEST ERROR: Test input not found", " 3.1 HELYES", "18 18 18 "}, 0, 18,
+     {{std::nullopt, Lines({"2"}), Lines({"4"})}, {Lines({"13"}), Lines({"0"}), Lines({"0"})}},
+     {"Gradkit error:Test input not found"}},
+    // Console lines stay before the run-time error's line.
+    {"AMissingFileThenARunError", Lines({"12"}), std::nullopt, Lines({"4"}), {}, 106, 18,
+     {{Lines({"twelve"}), Lines({"2"}), Lines({"4"})}}, {"Gradkit error:Test outpout not found"}},
+};
+
+TASK_TABLE(DivisorTests, SeveralTests);
+
+TEST(TaskKit, ConsoleLinesMustBeExactlyTheCasesOwn) {
+    task_kit::Case unexpected = SeveralTests[1];
+    unexpected.Console = {};
+    EXPECT_FALSE(task_kit::EndsAsExpected(DivisorTests, unexpected));
+    task_kit::Case another = SeveralTests[1];
+    another.Console = {"Gradkit error:Test outpout not found"};
+    EXPECT_FALSE(task_kit::EndsAsExpected(DivisorTests, another));
+    task_kit::Case beforeTheError = SeveralTests[2];
+    beforeTheError.Console = {};
+    EXPECT_FALSE(task_kit::EndsAsExpected(DivisorTests, beforeTheError));
+}
+
+TEST(TaskKit, EveryTestOfACaseIsJudged) {
+    // The same case with test 3's output wrong: its row shows it.
+    task_kit::Case third = SeveralTests[0];
+    third.MoreTests[1].Output = Lines({"1"});
+    EXPECT_FALSE(task_kit::EndsAsExpected(DivisorTests, third));
+    third.Grade = {" 10  0  0", " 1.1 HELYES", std::string(" 2.1 ") + MessageWrong, std::string(" 3.1 ") + MessageWrong,
+                   "18 20 30 "};
+    EXPECT_TRUE(task_kit::EndsAsExpected(DivisorTests, third));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "kit/TaskKit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 
@@ -11,11 +12,29 @@ namespace task_kit {
 namespace {
 
 const char TimeLimit[] = "10";
+const char TestChars[] = "123456789abcdefghijk";
 
-// The contest file of the one task: one test, a row per maximum score.
-std::string ContestFile(const Task &task) {
-    std::vector<std::string> lines = {"1", task.Name, TimeLimit, "1", std::to_string(task.MaxScores.size())};
-    for (int score : task.MaxScores) lines.push_back(std::to_string(score));
+// The case's tests in order, test 1 from the case's own fields.
+std::vector<Test> TestsOf(const Task &task, const Case &c) {
+    std::vector<Test> tests = {{c.Input, c.Expected, c.Output, task.MaxScores, c.Ticks}};
+    for (Test test : c.MoreTests) {
+        if (test.MaxScores.empty()) test.MaxScores = task.MaxScores;
+        tests.push_back(test);
+    }
+    return tests;
+}
+
+// The contest file of the one task: its tests, and a line per row holding
+// that row's maximum score in each test.
+std::string ContestFile(const Task &task, const std::vector<Test> &tests) {
+    std::vector<std::string> lines = {"1", task.Name, TimeLimit, std::to_string(tests.size()),
+                                      std::to_string(task.MaxScores.size())};
+    for (size_t row = 0; row < task.MaxScores.size(); ++row) {
+        std::string scores;
+        for (const Test &test : tests)
+            scores += (scores.empty() ? "" : " ") + std::to_string(row < test.MaxScores.size() ? test.MaxScores[row] : 0);
+        lines.push_back(scores);
+    }
     return Lines(lines);
 }
 
@@ -27,13 +46,18 @@ std::string Lines(const std::vector<std::string> &lines) { return CrLf(lines); }
 
 Outcome RunCase(const Task &task, const Case &c) {
     const std::string name = task.Name;
+    const std::vector<Test> tests = TestsOf(task, c);
     Sandbox box(name + ".exe", false, BuiltProgram(task.Program));
-    box.PutTestFile("verseny.dat", ContestFile(task));
-    if (c.Input) box.PutTestFile(name + ".be1", *c.Input);
-    if (c.Expected) box.PutTestFile(name + ".ki1", *c.Expected);
+    box.PutTestFile("verseny.dat", ContestFile(task, tests));
     box.PutWorkFile(name + ".exe", "");
-    box.PutWorkFile(name + ".st1", TimeFile(c.Ticks));
-    if (c.Output) box.PutWorkFile(name + ".ki1", *c.Output);
+    for (size_t index = 0; index < tests.size() && index < sizeof TestChars - 1; ++index) {
+        const Test &test = tests[index];
+        const std::string suffix(1, TestChars[index]);
+        if (test.Input) box.PutTestFile(name + ".be" + suffix, *test.Input);
+        if (test.Expected) box.PutTestFile(name + ".ki" + suffix, *test.Expected);
+        box.PutWorkFile(name + ".st" + suffix, TimeFile(test.Ticks));
+        if (test.Output) box.PutWorkFile(name + ".ki" + suffix, *test.Output);
+    }
 
     CheckerRun run = box.Run();
     Outcome outcome;
@@ -54,19 +78,22 @@ Outcome RunCase(const Task &task, const Case &c) {
                                              << (outcome.GradeWritten ? ::testing::PrintToString(outcome.Grade)
                                                                       : std::string("none"));
     };
+    const std::string console = c.Console.empty() ? "" : Lines(c.Console);
     if (c.RunError != 0) {
         char number[8];
         snprintf(number, sizeof number, "%03d", c.RunError);
         std::regex line(std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
-        if (outcome.Signalled || outcome.ExitStatus != c.RunError || outcome.GradeWritten ||
-            !std::regex_match(outcome.Console, line))
-            return failure() << "; expected run-time error " << c.RunError << " and no grade file";
+        bool consoleRight = outcome.Console.compare(0, console.size(), console) == 0 &&
+                            std::regex_match(outcome.Console.substr(std::min(console.size(), outcome.Console.size())), line);
+        if (outcome.Signalled || outcome.ExitStatus != c.RunError || outcome.GradeWritten || !consoleRight)
+            return failure() << "; expected " << ::testing::PrintToString(console) << " then run-time error "
+                             << c.RunError << ", and no grade file";
         return ::testing::AssertionSuccess();
     }
-    if (outcome.Signalled || outcome.ExitStatus != 0 || !outcome.Console.empty() || !outcome.GradeWritten ||
+    if (outcome.Signalled || outcome.ExitStatus != 0 || outcome.Console != console || !outcome.GradeWritten ||
         outcome.Grade != Lines(c.Grade))
-        return failure() << "; expected exit status 0, nothing printed and the grade file "
-                         << ::testing::PrintToString(Lines(c.Grade));
+        return failure() << "; expected exit status 0, standard output " << ::testing::PrintToString(console)
+                         << " and the grade file " << ::testing::PrintToString(Lines(c.Grade));
     return ::testing::AssertionSuccess();
 }
 

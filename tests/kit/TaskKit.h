@@ -18,14 +18,18 @@
 //   };
 //   TASK_TABLE(MyTask, Cases)
 //
-// Each case is one test of a contest of one task: the test input, the
-// expected output and the contestant's output as bytes, then the grade file
+// Each case is a contest of one task: its test 1 (the test input, the
+// expected output and the contestant's output as bytes), then the grade file
 // expected, line by line without the CR LF after each. The contestant's
 // program file is there and the test's time file says 18 ticks (about one
 // second) under a limit of 10 seconds, so the judgment decides; the grade
 // file then holds a line of scores per row, a message line per row
 // ("tt.r message", the test number right-aligned in 2), and the times line
-// "18 ".
+// "18 ". A case may go on with tests 2, 3, ... (MoreTests), each with its
+// own files, time and maximum scores, all judged in one run: so a judgment
+// that keeps anything from one test to the next fails its cases. A file
+// left out is the point of a row too: the entry's console line for it is
+// expected in Console.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,11 +48,23 @@ struct Task {
     const char *Name = "ABC";
 };
 
+// A test after a case's first: its files (std::nullopt: left out), the
+// maximum score of each row (empty: the task's) and its time file's ticks.
+struct Test {
+    std::optional<std::string> Input;     // TASK.be<n>, in the test directory
+    std::optional<std::string> Expected;  // TASK.ki<n>, in the test directory
+    std::optional<std::string> Output;    // TASK.ki<n>, in the contestant's directory
+    std::vector<int> MaxScores = {};
+    int Ticks = 18;
+};
+
 // One row of a table. An empty Grade with a RunError: the run must stop
 // with that run-time error ("Runtime error NNN at SSSS:OOOO." on standard
 // output, the same exit status) and write no grade file. A file given as
 // std::nullopt is left out, and Ticks is the time file's run time, for the
-// rows that show what the entry does before a judgment is called.
+// rows that show what the entry does before a judgment is called. Console:
+// the lines that standard output must hold (before a run-time error's
+// line), each without its CR LF; none by default.
 struct Case {
     const char *Name;                     // a GoogleTest name: letters, digits and _
     std::optional<std::string> Input;     // TASK.be1, in the test directory
@@ -57,6 +73,8 @@ struct Case {
     std::vector<std::string> Grade;
     int RunError = 0;
     int Ticks = 18;  // 18.2 a second; the time limit is 10 seconds (182 ticks)
+    std::vector<Test> MoreTests = {};     // tests 2, 3, ... (at most 20 in all)
+    std::vector<std::string> Console = {};
 };
 
 void PrintTo(const Case &c, std::ostream *os);
@@ -73,9 +91,10 @@ struct Outcome {
 // Runs the task's program over the case's files in fresh directories.
 Outcome RunCase(const Task &task, const Case &c);
 
-// The case's run ended as its row says: with exit status 0, nothing on
-// standard output and exactly its grade lines (each followed by CR LF), or
-// with its run-time error and no grade file.
+// The case's run ended as its row says: with exit status 0, exactly its
+// console lines on standard output and exactly its grade lines (each
+// followed by CR LF), or with its console lines, then its run-time error's
+// line, and no grade file.
 ::testing::AssertionResult EndsAsExpected(const Task &task, const Case &c);
 
 // Each case its own named test: the case's Name.

@@ -2,6 +2,8 @@
 // absolutely or relative to the expected value.
 #include "kit/TaskKit.h"
 
+#include "checker/Messages.h"
+
 namespace {
 
 using task_kit::Lines;
@@ -11,11 +13,11 @@ const task_kit::Task Reals{"checker-reals", {7}};
 const std::string Expected = Lines({"1.5 -2 yes"});
 
 std::vector<std::string> Grade(const char *score, const std::string &message) { return {score, " 1.1 " + message, "18 "}; }
-const std::vector<std::string> Correct = Grade("  7", "HELYES");
-const std::vector<std::string> Wrong = Grade("  0", "HIBA: A megold\xE1s hib\xA0s");
-const std::vector<std::string> TooMany = Grade("  0", "HIBA: T\x94" "bb adatot \xA1rt ki");
-const std::vector<std::string> TooFew = Grade("  0", "HIBA: Kevesebb adatot \xA1rt ki");
-const std::vector<std::string> Inexact = Grade("  0", "HIBA: Pontatlan eredm\xE9ny");
+const std::vector<std::string> Correct = Grade("  7", MessageCorrect);
+const std::vector<std::string> Wrong = Grade("  0", MessageWrong);
+const std::vector<std::string> TooMany = Grade("  0", MessageTooMany);
+const std::vector<std::string> TooFew = Grade("  0", MessageTooFew);
+const std::vector<std::string> Inexact = Grade("  0", MessageInexact);
 
 // One expected number and one given, each on a line of its own.
 task_kit::Case Pair(const char *name, const std::string &expected, const std::string &given,

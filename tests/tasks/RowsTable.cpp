@@ -2,6 +2,8 @@
 // one score row each.
 #include "kit/TaskKit.h"
 
+#include "checker/Messages.h"
+
 namespace {
 
 using task_kit::Lines;
@@ -11,11 +13,11 @@ const task_kit::Task Rows{"checker-rows", {2, 3, 5}};
 
 const std::string Expected = Lines({"1 2", "abc", "7"});
 
-const std::string Correct = "HELYES";
-const std::string Wrong = "HIBA: A megold\xE1s hib\xA0s";
-const std::string TooMany = "HIBA: T\x94" "bb adatot \xA1rt ki";
-const std::string TooFew = "HIBA: Kevesebb adatot \xA1rt ki";
-const std::string Missing = "HIBA: Hi\xA0nyzik a sor";
+const std::string Correct = MessageCorrect;
+const std::string Wrong = MessageWrong;
+const std::string TooMany = MessageTooMany;
+const std::string TooFew = MessageTooFew;
+const std::string Missing = MessageLineMissing;
 
 // The grade file of the one test: each row's message; a correct row scores
 // its maximum.

@@ -1,6 +1,8 @@
 // checker-tokens: the same tokens, the same bytes, in the same order.
 #include "kit/TaskKit.h"
 
+#include "checker/Messages.h"
+
 namespace {
 
 using task_kit::Lines;
@@ -12,10 +14,10 @@ const std::string Long = std::string(599, 'x') + "y";  // three parts of a token
 
 // The grade file of a test that scored score with message.
 std::vector<std::string> Grade(const char *score, const std::string &message) { return {score, " 1.1 " + message, "18 "}; }
-const std::vector<std::string> Correct = Grade("  5", "HELYES");
-const std::vector<std::string> Wrong = Grade("  0", "HIBA: A megold\xE1s hib\xA0s");
-const std::vector<std::string> TooMany = Grade("  0", "HIBA: T\x94" "bb adatot \xA1rt ki");
-const std::vector<std::string> TooFew = Grade("  0", "HIBA: Kevesebb adatot \xA1rt ki");
+const std::vector<std::string> Correct = Grade("  5", MessageCorrect);
+const std::vector<std::string> Wrong = Grade("  0", MessageWrong);
+const std::vector<std::string> TooMany = Grade("  0", MessageTooMany);
+const std::vector<std::string> TooFew = Grade("  0", MessageTooFew);
 
 const task_kit::Case Cases[] = {
     {"TheSameLine", "", Expected, Expected, Correct},

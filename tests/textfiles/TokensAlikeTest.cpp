@@ -82,7 +82,8 @@ INSTANTIATE_FOR_ROWS_AND_BLOCKS(TokensAlikeRow, AlikeCases);
 class TokensAlikeRead : public ReadBlockTest {};
 
 // Like every read: with an error pending it consumes nothing in either file
-// (the two empty tokens are alike), and the error stays pending.
+// and yields false (two tokens not read are not alike), and the error stays
+// pending.
 TEST_P(TokensAlikeRead, WithAnErrorPendingConsumesNothing) {
     TextFile &a = OpenContent("ab cd");
     TextFile &b = OpenContent("xy cd");
@@ -90,7 +91,7 @@ TEST_P(TokensAlikeRead, WithAnErrorPendingConsumesNothing) {
     ReadInt(*closed);
     ASSERT_EQ(IoError, 104);
     ShortText aFirst = Text("old"), bFirst = Text("old");
-    EXPECT_TRUE(ReadTokensAlike(a, b, aFirst, bFirst));
+    EXPECT_FALSE(ReadTokensAlike(a, b, aFirst, bFirst));
     EXPECT_EQ(Bytes(aFirst), "");
     EXPECT_EQ(Bytes(bFirst), "");
     EXPECT_EQ(TakeIoError(), 104);
@@ -99,11 +100,11 @@ TEST_P(TokensAlikeRead, WithAnErrorPendingConsumesNothing) {
 }
 
 // A file not open for reading sets 104, and then nothing of the other file
-// is read: the two tokens are empty, so alike, as with any error pending.
+// is read: false, as with any error pending, though both tokens are empty.
 TEST_P(TokensAlikeRead, OfAFileNotOpenForReadingSets104) {
     auto closed = NewTextFile();
     TextFile &b = OpenContent("ab cd");
-    EXPECT_TRUE(ReadTokensAlike(*closed, b));
+    EXPECT_FALSE(ReadTokensAlike(*closed, b));
     EXPECT_EQ(TakeIoError(), 104);
     EXPECT_EQ(RunScript(b, "L255"), "[ab\\x20cd]");
 }
