@@ -16,6 +16,8 @@ need() { have_package "$1" || missing+=("$1"); }
 need g++
 need cmake
 need make
+# run-contest's sandbox.
+need bubblewrap
 if [[ "${1:-}" != examples ]]; then
   need libgtest-dev
   need libbenchmark-dev
@@ -24,6 +26,8 @@ if [[ "${1:-}" != examples ]]; then
   need strace
   # The install test makes the Debian package (dpkg-shlibdeps).
   need dpkg-dev
+  # run-contest's test of shards run side by side.
+  need parallel
 fi
 if [[ "${1:-}" == fuzz ]]; then
   need clang
