@@ -211,7 +211,7 @@ void RunCgroup::End() const {
     std::set<std::string> dirs;
     for (const std::string *dir : {&cpu_, &memory_, &pids_})
         if (!dir->empty()) dirs.insert(*dir);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         bool any = false;
         for (const std::string &dir : dirs) {
             if (v2_ && WriteControl(dir + "/cgroup.kill", "1") && ReadSmall(dir + "/cgroup.procs").empty()) continue;
@@ -223,7 +223,7 @@ void RunCgroup::End() const {
             }
         }
         if (!any) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 
@@ -234,8 +234,8 @@ void RunCgroup::Remove() {
     for (const std::string *dir : {&cpu_, &memory_, &pids_})
         if (!dir->empty()) dirs.insert(*dir);
     for (const std::string &dir : dirs)
-        for (int round = 0; round < 100 && rmdir(dir.c_str()) != 0 && errno == EBUSY; ++round)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int round = 0; round < 2500 && rmdir(dir.c_str()) != 0 && errno == EBUSY; ++round)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     cpu_.clear();
     memory_.clear();
     pids_.clear();
