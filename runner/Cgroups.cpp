@@ -165,6 +165,7 @@ bool RunCgroup::Make(const CgroupHost &host, const std::string &name, std::uint6
             WriteControl(memory_ + "/memory.memsw.limit_in_bytes", bytes);
         }
     }
+    pidsMax_ = pidsMax;
     if (!pids_.empty() && !WriteControl(pids_ + "/pids.max", std::to_string(pidsMax))) {
         error = pids_ + "/pids.max cannot be set";
         return false;
@@ -197,15 +198,31 @@ std::int64_t RunCgroup::PeakMemoryKib() const {
     return bytes < 0 ? 0 : bytes / 1024;
 }
 
-bool RunCgroup::MemoryLimitHit() const {
-    if (memory_.empty()) return false;
-    if (v2_) return KeyedValue(memory_ + "/memory.events", "max") > 0 || KeyedValue(memory_ + "/memory.events", "oom_kill") > 0;
-    return NumberIn(memory_ + "/memory.failcnt") > 0 || KeyedValue(memory_ + "/memory.oom_control", "oom_kill") > 0;
+std::int64_t RunCgroup::OomKills() const {
+    if (memory_.empty()) return 0;
+    return KeyedValue(memory_ + (v2_ ? "/memory.events" : "/memory.oom_control"), "oom_kill");
 }
 
-bool RunCgroup::PidsLimitHit() const {
-    return !pids_.empty() && KeyedValue(pids_ + "/pids.events", "max") > 0;
+std::int64_t RunCgroup::PidsRefused() const { return pids_.empty() ? 0 : KeyedValue(pids_ + "/pids.events", "max"); }
+
+bool RunCgroup::Begin() {
+    // A run in a new PID namespace can leave a charge behind in the pids
+    // group with no process (seen on Linux 7.3, cgroup v1): the limit is
+    // set above what is charged when the run begins, so that none counts
+    // against this run.
+    if (!pids_.empty()) {
+        const std::int64_t charged = NumberIn(pids_ + "/pids.current");
+        if (charged < 0 || !WriteControl(pids_ + "/pids.max", std::to_string(charged + pidsMax_))) return false;
+    }
+    if (!memory_.empty()) WriteControl(memory_ + (v2_ ? "/memory.peak" : "/memory.max_usage_in_bytes"), "0");
+    oomKillsBefore_ = OomKills();
+    pidsRefusedBefore_ = PidsRefused();
+    return true;
 }
+
+bool RunCgroup::MemoryLimitHit() const { return OomKills() > oomKillsBefore_; }
+
+bool RunCgroup::PidsLimitHit() const { return PidsRefused() > pidsRefusedBefore_; }
 
 void RunCgroup::End() const {
     std::set<std::string> dirs;

@@ -30,13 +30,18 @@ struct CgroupHost {
 // keeps those where a group can be made and removed.
 CgroupHost FindCgroups();
 
-// One run's groups. Make, then Join in the child before it starts the
-// sandbox, then read and End, then Remove.
+// The groups of one worker's runs, one run at a time: Make once, then for
+// each run Begin, join in the child before it starts the sandbox (the
+// OpenJoinFiles), read, End; Remove at the end.
 class RunCgroup {
 public:
     // Makes the groups, named name, with the limits (memoryBytes 0: none).
     bool Make(const CgroupHost &host, const std::string &name, std::uint64_t memoryBytes, int pidsMax,
               std::string &error);
+    // Starts a run: the peak memory reset, the counts of limits hit so far
+    // kept, so that only this run's are seen. False when a group cannot be
+    // made again.
+    bool Begin();
     // The cgroup.procs files the child writes its pid to (opened before the
     // fork, so that the child only writes).
     std::vector<int> OpenJoinFiles() const;
@@ -47,8 +52,7 @@ public:
     std::int64_t CpuMicroseconds() const;
     // Peak memory in KiB (0 when unknown).
     std::int64_t PeakMemoryKib() const;
-    // True when the memory limit was reached (a process was killed for it or
-    // an allocation failed).
+    // True when a process of this run was killed for the memory limit.
     bool MemoryLimitHit() const;
     // True when a process could not be started for the process limit.
     bool PidsLimitHit() const;
@@ -59,8 +63,14 @@ public:
     ~RunCgroup() { Remove(); }
 
 private:
+    std::int64_t OomKills() const;
+    std::int64_t PidsRefused() const;
+
     bool v2_ = false;
     std::string cpu_, memory_, pids_;
+    std::int64_t oomKillsBefore_ = 0;
+    std::int64_t pidsRefusedBefore_ = 0;
+    int pidsMax_ = 0;
 };
 
 }  // namespace runner

@@ -118,7 +118,16 @@ public:
         const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(options_.Jobs), jobs);
         for (std::size_t w = 0; w < count; ++w)
             workers.emplace_back([this, w, jobs] {
-                for (std::size_t job; (job = next_.fetch_add(1)) < jobs && !InterruptFlag.load();) RunJob(job, w);
+                RunCgroup cgroup;
+                std::string error;
+                const std::string group = "run-contest." + std::to_string(getpid()) + "." + std::to_string(w);
+                const bool made = !cgroups_.Any() || cgroup.Make(cgroups_, group, limits_.MemoryBytes,
+                                                                 limits_.Processes + SandboxProcesses, error);
+                if (!made) progress_.Line("run-contest: no control group: " + report::DisplayName(error));
+                for (std::size_t job; (job = next_.fetch_add(1)) < jobs && !InterruptFlag.load();) {
+                    if (made) RunJob(job, w, cgroup);
+                    else Skip(job);
+                }
             });
         for (std::thread &worker : workers) worker.join();
         return !InterruptFlag.load();
@@ -153,8 +162,13 @@ private:
                 unlinkat(directoryFd, (task.Section.Name + kind + TestSuffix(test)).c_str(), 0);
     }
 
+    // A job whose worker has no control groups: not run.
+    void Skip(std::size_t job) {
+        progress_.Count(Kind::NotRun, static_cast<std::size_t>(tasks_[job % tasks_.size()].Section.Tests));
+    }
+
     // One task of one contestant: every test of it in turn, on worker w.
-    void RunJob(std::size_t job, std::size_t w) {
+    void RunJob(std::size_t job, std::size_t w, RunCgroup &cgroup) {
         const contest::Task &task = tasks_[job % tasks_.size()];
         const contest::ContestantDir &contestant = contestants_[job / tasks_.size()];
         const std::size_t tests = static_cast<std::size_t>(task.Section.Tests);
@@ -181,7 +195,7 @@ private:
                            "; its outputs and time files are removed");
             progress_.Count(Kind::BadProgram, tests);
         } else {
-            RunTests(directoryFd, task, contestant, slot, program, programName);
+            RunTests(directoryFd, task, contestant, slot, program, programName, cgroup);
         }
         unlink(program.c_str());
         close(directoryFd);
@@ -189,12 +203,13 @@ private:
 
     // Every test of a task whose program is ready, then its record.
     void RunTests(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant,
-                  const std::string &slot, const std::string &program, const std::string &programName) {
+                  const std::string &slot, const std::string &program, const std::string &programName,
+                  RunCgroup &cgroup) {
         std::vector<TestRecord> records;
         for (int test = 1; test <= task.Section.Tests; ++test) {
             TestRecord record;
             record.Test = test;
-            if (!InterruptFlag.load()) RunTest(directoryFd, task, contestant, slot, program, programName, record);
+            if (!InterruptFlag.load()) RunTest(directoryFd, task, contestant, slot, program, programName, cgroup, record);
             records.push_back(record);
         }
         std::string error;
@@ -216,8 +231,8 @@ private:
     }
 
     void RunTest(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant,
-                 const std::string &slot, const std::string &program, const std::string &programName, TestRecord &record) {
-        limits_.TimeSeconds = task.Section.TimeLimit > 0 ? task.Section.TimeLimit : 1;
+                 const std::string &slot, const std::string &program, const std::string &programName, RunCgroup &cgroup,
+                 TestRecord &record) {
         Limits limits = limits_;
         limits.TimeSeconds = task.Section.TimeLimit > 0 ? task.Section.TimeLimit : 1;
         const char suffix = TestSuffix(record.Test);
@@ -240,15 +255,12 @@ private:
         command.Input = options_.InputName.empty() ? input : "/dev/null";
         command.Output = slot + "/stdout";
         command.Error = slot + "/stderr";
-        RunCgroup cgroup;
-        const std::string group = "run-contest." + std::to_string(getpid()) + "." + slot.substr(slot.rfind('/') + 1);
-        if (cgroups_.Any() && !cgroup.Make(cgroups_, group, limits.MemoryBytes, limits.Processes + SandboxProcesses, error)) {
-            progress_.Line(Prefix(contestant, task, record.Test) + "no control group: " + report::DisplayName(error));
+        if (!cgroup.Begin()) {
+            progress_.Line(Prefix(contestant, task, record.Test) + "the run's control group cannot be made again");
             progress_.Count(Kind::NotRun);
             return;
         }
         record.Result = RunOnce(command, limits, cgroup, InterruptFlag);
-        cgroup.Remove();
         record.Ran = true;
         record.Stderr = Head(command.Error, StderrBytes);
         const RunResult &r = record.Result;

@@ -162,6 +162,24 @@ TEST(RunContestTime, WallTimeEndsAtTheLimit) {
     EXPECT_EQ(second, -1);
 }
 
+// ---- Limits run after run ------------------------------------------------------
+
+// One worker's runs one after another: each may start exactly the
+// processes --processes allows, whatever the runs before it left.
+TEST(RunContestLimits, ProcessLimitHoldsRunAfterRun) {
+    ContestDir c;
+    AddRunTask(c, "FORK", "1", {CrLf({"5 3 0"}), CrLf({"5 3 0"})});
+    std::vector<std::string> arguments = {"--task=" + c.Tests("FORK"), "-j", "1", "--processes=4"};
+    for (const char *who : {"a", "b", "c"}) {
+        PutProgram(c, who, "FORK", "fork_count");
+        arguments.push_back(c.Contestant(who));
+    }
+    const Ran ran = RunRunContest(arguments);
+    ASSERT_EQ(ran.Status, 0) << ran.Err;
+    for (const char *who : {"a", "b", "c"})
+        for (const char *output : {"FORK.ki1", "FORK.ki2"}) EXPECT_EQ(c.ReadWork(who, output), "3\n") << who << " " << output;
+}
+
 // ---- Named files, scripts --------------------------------------------------------
 
 TEST(RunContestFiles, NamedInputAndOutputOfAScript) {
