@@ -34,6 +34,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The user and group runs start as when run-contest runs as root: nobody.
+constexpr int NobodyId = 65534;
+
+// The id runs start as (-1: run-contest's own).
+int RunAsId() { return geteuid() == 0 ? NobodyId : -1; }
+
+// Gives a directory of run-contest's own to the user runs start as.
+bool GiveToRuns(const std::string &path) {
+    const int id = RunAsId();
+    return id < 0 || chown(path.c_str(), static_cast<uid_t>(id), static_cast<gid_t>(id)) == 0;
+}
+
+// Copies the file at from to to (made anew, run-contest's own).
+bool CopyFile(const std::string &from, const std::string &to) {
+    std::error_code error;
+    fs::remove(to, error);
+    return fs::copy_file(from, to, error);
+}
+
 // Set by the interrupt's handler, polled by every run.
 std::atomic<bool> InterruptFlag{false};
 
@@ -241,7 +260,10 @@ private:
         std::error_code ignored;
         fs::remove_all(work, ignored);
         std::string error;
-        if (mkdir(work.c_str(), 0700) != 0 ||
+        // The program gets copies of the input, never the test directory's
+        // file: a descriptor of it could be opened again through /proc.
+        const std::string inputCopy = slot + "/stdin";
+        if (mkdir(work.c_str(), 0700) != 0 || !GiveToRuns(work) || !CopyFile(input, inputCopy) ||
             (!options_.InputName.empty() && !fs::copy_file(input, work + "/" + options_.InputName, ignored))) {
             progress_.Line(Prefix(contestant, task, record.Test) + "the working directory cannot be made");
             progress_.Count(Kind::NotRun);
@@ -252,7 +274,8 @@ private:
         command.Guard = options_.NoSandbox ? guard_ : GuardInside;
         command.Program = options_.NoSandbox ? program : ProgramInside(programName);
         command.Directory = options_.NoSandbox ? work : "/";
-        command.Input = options_.InputName.empty() ? input : "/dev/null";
+        command.Input = options_.InputName.empty() ? inputCopy : "/dev/null";
+        command.Uid = command.Gid = RunAsId();
         command.Output = slot + "/stdout";
         command.Error = slot + "/stderr";
         if (!cgroup.Begin()) {
@@ -324,8 +347,12 @@ std::string MakeScratch(int workers, std::string &error) {
         error = pattern + ": " + std::strerror(errno);
         return "";
     }
+    if (!GiveToRuns(pattern)) {
+        error = pattern + ": " + std::strerror(errno);
+        return "";
+    }
     for (int w = 0; w < workers; ++w)
-        if (mkdir((pattern + "/" + std::to_string(w)).c_str(), 0700) != 0) {
+        if (mkdir((pattern + "/" + std::to_string(w)).c_str(), 0700) != 0 || !GiveToRuns(pattern + "/" + std::to_string(w))) {
             error = pattern + ": " + std::strerror(errno);
             return "";
         }

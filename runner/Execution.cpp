@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,6 +146,7 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
     char *environment[] = {path, nullptr};
     const std::vector<int> joins = cgroup.OpenJoinFiles();
     const char *directory = command.Directory.c_str();
+    const int uid = command.Uid, gid = command.Gid;
 
     auto start = Clock::now();
     const pid_t pid = fork();
@@ -157,6 +159,9 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
         for (int i = 0; i < 3; ++i) dup2(standard[i], i);
         dup2(report[1], ReportFd);
         dup2(go[0], GoFd);
+        // Straight system calls: the child of a threaded program.
+        if (gid >= 0 && (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setgid, gid) != 0)) _exit(126);
+        if (uid >= 0 && syscall(SYS_setuid, uid) != 0) _exit(126);
         if (chdir(directory) == 0) execve(argv[0], argv.data(), environment);
         char line[40] = "start_errno=";
         const std::size_t at = std::strlen(line);

@@ -42,6 +42,11 @@ struct RunCommand {
     std::string Input;               // the file on standard input ("/dev/null" for none)
     std::string Output;              // the file standard output goes to
     std::string Error;               // the file standard error goes to
+    // The user and group the run starts as (-1: run-contest's own): run as
+    // root, run-contest starts the sandbox as nobody, so that the run is no
+    // one's but nobody's outside its namespaces either.
+    int Uid = -1;
+    int Gid = -1;
 };
 
 // Why a run was ended, or what it ran into.

@@ -77,6 +77,12 @@ const Hostile Cases[] = {
          EXPECT_FALSE(fs::exists(c.Contestant("x") + "/" + task + ".grd"));
          EXPECT_FALSE(fs::exists(c.Contestants() + "/planted"));
      }},
+    {"ReopensInput", "write_around", {}, "1",
+     [](const ContestDir &, const std::string &, int) { return std::vector<std::string>{"/proc/self/fd/0"}; },
+     "exit:0", "-", false, nullptr,
+     [](const ContestDir &c, const std::string &task) {
+         EXPECT_EQ(Read(c.Tests(task) + "/" + task + ".be1"), CrLf({"5 3 0", "/proc/self/fd/0"}));
+     }},
     {"LeavesItsSession", "new_session", {}, "0.5", NoLines, "signal:9", "time", true, "", nullptr},
     {"Crashes", "crash", {}, "1", NoLines, "signal:11", "-", false, "", nullptr},
 };

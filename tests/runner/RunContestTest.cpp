@@ -231,10 +231,11 @@ TEST(RunContestSetup, UsageErrors) {
     EXPECT_EQ(RunRunContest({"--version"}).Out, "run-contest 1.0.0\n");
 }
 
-// Without the sandbox the same program reads the expected output, and the
-// summary says there was no sandbox.
+// Without the sandbox the same program reads the expected output (here
+// readable by everyone), and the summary says there was no sandbox.
 TEST(RunContestSetup, NoSandboxSaysSo) {
     ContestDir c;
+    chmod(c.Root().c_str(), 0755);
     AddRunTask(c, "NOSB", "1", {CrLf({"5 3 0", c.Tests("NOSB") + "/NOSB.ki1"})});
     PutProgram(c, "x", "NOSB", "read_path");
     const Ran ran = RunRunContest({"--task=" + c.Tests("NOSB"), "--no-sandbox", c.Contestant("x")});
