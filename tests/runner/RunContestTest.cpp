@@ -296,4 +296,35 @@ TEST(RunContestRoad, RunThenGradeContest) {
                     "999 999 "}));
 }
 
+// grade-contest's table marks the runs that crashed, ran into the memory
+// limit or were ended at the time limit beside their verdicts.
+TEST(RunContestRoad, TableMarksRunsFromTheRecord) {
+    ContestDir c;
+    AddRunTask(c, "MARK", "0.5", {CrLf({"5 3 0"})});
+    PutProgram(c, "a_right", "MARK", "echo_answer");
+    PutProgram(c, "b_crash", "MARK", "crash");
+    PutProgram(c, "c_slow", "MARK", "endless_loop");
+    PutProgram(c, "d_hog", "MARK", "memory_hog");
+    ASSERT_EQ(RunRunContest({"--task=" + c.Tests("MARK"), "--memory=64", "-C", c.Contestants()}).Status, 0);
+    const Ran graded = RunProgram(GRADE_CONTEST_BINARY, {"--task=" + c.Tests("MARK"), "-C", c.Contestants()});
+    EXPECT_NE(graded.Out.find("\n   1 a_right    +       1"), std::string::npos) << graded.Out;
+    EXPECT_NE(graded.Out.find("\n   2 b_crash    Wc      0"), std::string::npos) << graded.Out;
+    EXPECT_NE(graded.Out.find("\n   2 c_slow     Tt      0"), std::string::npos) << graded.Out;
+    EXPECT_NE(graded.Out.find("\n   2 d_hog      Wm      0"), std::string::npos) << graded.Out;
+    EXPECT_NE(graded.Out.find("  t  the run was ended at the time limit"), std::string::npos) << graded.Out;
+}
+
+// A planted record marks, but earns nothing: the score and the verdict are
+// the grade file's.
+TEST(RunContestRoad, PlantedRecordOnlyAnnotates) {
+    ContestDir c;
+    AddRunTask(c, "PLNT", "1", {CrLf({"5 3 0"})});
+    PutProgram(c, "x", "PLNT", "echo_answer");
+    ASSERT_EQ(RunRunContest({"--task=" + c.Tests("PLNT"), c.Contestant("x")}).Status, 0);
+    c.PutWork("x", "PLNT.ki1", CrLf({"9 9 9"}));
+    c.PutWork("x", "PLNT.run", "run-contest record 1\n1 end=exit:0 cpu_ms=1 wall_ms=1 memory_kib=1 limit=time ticks=1 stderr=\n");
+    const Ran graded = RunProgram(GRADE_CONTEST_BINARY, {"--task=" + c.Tests("PLNT"), c.Contestant("x")});
+    EXPECT_NE(graded.Out.find("\n   1 x          Wt      0"), std::string::npos) << graded.Out;
+}
+
 }  // namespace
