@@ -58,27 +58,27 @@ bool Usable(const std::string &parent) {
     return rmdir(probe.c_str()) == 0;
 }
 
-// The mount point of each cgroup hierarchy by its controllers (v1), and of
-// the unified one ("" key), from /proc/self/mountinfo.
+// The mount points of the v1 hierarchies of the cpuacct, memory and pids
+// controllers and of the unified (v2) one, from /proc/self/mountinfo, whose
+// lines are "ID PARENT DEV ROOT MOUNTPOINT OPTIONS [TAGS...] - TYPE SOURCE
+// SUPEROPTIONS".
 void ReadMounts(std::string &unified, std::string &cpuacct, std::string &memory, std::string &pids) {
     std::ifstream in("/proc/self/mountinfo");
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        std::string word, mountPoint;
         std::vector<std::string> fields;
-        while (words >> word) fields.push_back(word);
-        std::size_t dash = 0;
+        for (std::string word; words >> word;) fields.push_back(word);
+        std::size_t dash = 5;
         while (dash < fields.size() && fields[dash] != "-") ++dash;
-        if (fields.size() < 5 || dash + 3 >= fields.size() + 1) continue;
-        if (dash + 2 >= fields.size()) continue;
-        mountPoint = fields[4];
+        if (dash + 3 >= fields.size()) continue;
+        const std::string &mountPoint = fields[4];
         const std::string &type = fields[dash + 1];
         if (type == "cgroup2" && unified.empty()) unified = mountPoint;
         if (type != "cgroup") continue;
         std::set<std::string> options;
-        std::istringstream list(fields[dash + 3 < fields.size() ? dash + 3 : dash + 2]);
-        while (std::getline(list, word, ',')) options.insert(word);
+        std::istringstream list(fields[dash + 3]);
+        for (std::string option; std::getline(list, option, ',');) options.insert(option);
         if (options.count("cpuacct") && cpuacct.empty()) cpuacct = mountPoint;
         if (options.count("memory") && memory.empty()) memory = mountPoint;
         if (options.count("pids") && pids.empty()) pids = mountPoint;
