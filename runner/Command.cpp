@@ -186,6 +186,19 @@ private:
         progress_.Count(Kind::NotRun, static_cast<std::size_t>(tasks_[job % tasks_.size()].Section.Tests));
     }
 
+    // The record of a task whose program cannot run: every test not started.
+    void WriteNotStartedRecord(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant) {
+        std::vector<TestRecord> records(static_cast<std::size_t>(task.Section.Tests));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].Test = static_cast<int>(i) + 1;
+            records[i].Ran = true;
+            records[i].Result.Ended = RunResult::End::NotStarted;
+        }
+        std::string error;
+        if (!ReplaceWithBytes(directoryFd, task.Section.Name + ".run", RecordText(records), error))
+            progress_.Line(Prefix(contestant, task) + "the record not written: " + report::DisplayName(error));
+    }
+
     // One task of one contestant: every test of it in turn, on worker w.
     void RunJob(std::size_t job, std::size_t w, RunCgroup &cgroup) {
         const contest::Task &task = tasks_[job % tasks_.size()];
@@ -210,6 +223,7 @@ private:
             progress_.Count(Kind::NoProgram, tests);
         } else if (check.State == ProgramState::Unusable) {
             RemoveTestFiles(directoryFd, task);
+            WriteNotStartedRecord(directoryFd, task, contestant);
             progress_.Line(Prefix(contestant, task) + report::DisplayName(programName) + " " + check.Problem +
                            "; its outputs and time files are removed");
             progress_.Count(Kind::BadProgram, tests);

@@ -73,6 +73,7 @@ TEST_P(BadProgramTest, GetsClearRowAndNoPlantedFiles) {
         EXPECT_NE(ran.Err.find(b.Words), std::string::npos) << ran.Err;
         EXPECT_EQ(c.ReadWork("x", "ABC.ki1"), "(missing)");
         EXPECT_EQ(c.ReadWork("x", "ABC.st1"), "(missing)");
+        EXPECT_EQ(RecordField(c.ReadWork("x", "ABC.run"), 1, "end"), "not-started");
     } else {
         EXPECT_NE(ran.Err.find("no program file 1"), std::string::npos) << ran.Err;
         EXPECT_EQ(c.ReadWork("x", "ABC.ki1"), CrLf({"3 1 2"}));
