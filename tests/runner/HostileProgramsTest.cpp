@@ -84,6 +84,7 @@ const Hostile Cases[] = {
          EXPECT_EQ(Read(c.Tests(task) + "/" + task + ".be1"), CrLf({"5 3 0", "/proc/self/fd/0"}));
      }},
     {"LeavesItsSession", "new_session", {}, "0.5", NoLines, "signal:9", "time", true, "", nullptr},
+    {"KillsItsGuard", "kill_guard", {}, "1", NoLines, "lost", "-", true, "3 1 2\r\n", nullptr},
     {"Crashes", "crash", {}, "1", NoLines, "signal:11", "-", false, "", nullptr},
 };
 
