@@ -329,6 +329,8 @@ private:
         }
         Kind kind = KindOf(r);
         std::string notable = Notable(r);
+        if (r.Ended == RunResult::End::NotStarted && !record.Stderr.empty())
+            notable += ": " + record.Stderr.substr(0, record.Stderr.find('\n'));
         if (!written) {
             kind = Kind::NotRun;
             notable = "files not written: " + error;

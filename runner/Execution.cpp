@@ -58,10 +58,12 @@ std::vector<std::string> GuardWords(const RunCommand &command, const Limits &lim
             command.Program};
 }
 
-// Parses the guard's report line into result; false when there is none.
-bool ReadReport(int fd, RunResult &result) {
+// Parses the guard's report line into result (its first byte already taken
+// when taken is not 0); false when there is none.
+bool ReadReport(int fd, char taken, RunResult &result) {
     char line[256];
     ssize_t got = 0, total = 0;
+    if (taken != 0) line[total++] = taken;
     while (total < static_cast<ssize_t>(sizeof line) - 1 &&
            (got = read(fd, line + total, sizeof line - 1 - static_cast<std::size_t>(total))) > 0)
         total += got;
@@ -187,16 +189,19 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
     const long double limitMicroseconds = limits.TimeSeconds * 1000000;
     const long double wallLimit = std::max(MinWallSeconds, limits.TimeSeconds * WallLimitFactor) * 1000000;
     bool endedByUs = false, interruptedRun = false, started = false;
+    char taken = 0;  // a first byte of the report that was not the guard's 'R'
     std::int64_t baseline = 0;
     int status = 0;
     while (true) {
-        pollfd watched[2] = {{pidfd, POLLIN, 0}, {started ? -1 : report[0], POLLIN, 0}};
+        pollfd watched[2] = {{pidfd, POLLIN, 0}, {started || taken ? -1 : report[0], POLLIN, 0}};
         poll(watched, 2, WatchMilliseconds);
         if (!started && (watched[1].revents & POLLIN)) {
             // The guard is about to start the program: what the run used so
             // far is the sandbox's own.
             char byte = 0;
-            started = read(report[0], &byte, 1) == 1 && byte == 'R';
+            if (read(report[0], &byte, 1) != 1) byte = '\n';
+            started = byte == 'R';
+            if (!started) taken = byte;
             if (started) {
                 baseline = std::max<std::int64_t>(0, cgroup.CpuMicroseconds());
                 start = Clock::now();
@@ -223,7 +228,7 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
     close(go[1]);
     const long double wallMicroseconds = std::chrono::duration<long double, std::micro>(Clock::now() - start).count();
     cgroup.End();
-    const bool reported = ReadReport(report[0], result);
+    const bool reported = ReadReport(report[0], taken, result);
     close(report[0]);
     const std::int64_t cgroupCpu = cgroup.CpuMicroseconds();
     if (cgroupCpu >= 0) result.CpuMicroseconds = std::max<std::int64_t>(0, cgroupCpu - baseline);
@@ -237,13 +242,16 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
     if (endedByUs) {
         result.EndedAtLimit = true;
         result.Why = Cause::Time;
-        if (!reported) result.Ended = RunResult::End::Signalled, result.Signal = SIGKILL;
+        if (!reported) {
+            result.Ended = RunResult::End::Signalled;
+            result.Signal = SIGKILL;
+        }
         return result;
     }
     if (!reported) {
-        // bwrap itself failed (its words on standard error), or the program
-        // ended its guard.
-        result.Ended = RunResult::End::Lost;
+        // Before the guard was ready the sandbox did not start (bwrap's
+        // words are on standard error); after, the program ended its guard.
+        result.Ended = started ? RunResult::End::Lost : RunResult::End::NotStarted;
         return result;
     }
     const int signal = result.Ended == RunResult::End::Signalled ? result.Signal : 0;

@@ -221,6 +221,25 @@ TEST(RunContestSetup, WithoutBwrapRefusesNamingThePackage) {
     EXPECT_EQ(c.ReadWork("x", "ABC.ki1"), "(missing)");
 }
 
+// A sandbox that cannot start (here a bwrap that only fails) is a run not
+// made: exit status 1, its words in the log, no time file.
+TEST(RunContestSetup, SandboxThatDoesNotStartIsNoRun) {
+    ContestDir c;
+    AddRunTask(c, "ABC", "1", {CrLf({"5 3 0"})});
+    PutProgram(c, "x", "ABC", "echo_answer");
+    const std::string bin = c.Root() + "/bin";
+    fs::create_directories(bin);
+    chmod(c.Root().c_str(), 0755);  // the runs start as nobody when run as root
+    PlaceScript(bin, "#!/bin/sh\necho 'bwrap: setting up uid map: Permission denied' >&2\nexit 1\n", "bwrap");
+    const Ran ran = RunProgram(RUN_CONTEST_BINARY, {"--task=" + c.Tests("ABC"), c.Contestant("x")}, {}, 30,
+                               {"PATH=" + bin + ":/usr/bin:/bin"});
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_NE(ran.Err.find("could not be started: the sandbox failed: bwrap: setting up uid map"), std::string::npos)
+        << ran.Err;
+    EXPECT_EQ(c.ReadWork("x", "ABC.st1"), "(missing)");
+    EXPECT_EQ(RecordField(c.ReadWork("x", "ABC.run"), 1, "end"), "not-started");
+}
+
 TEST(RunContestSetup, UsageErrors) {
     for (const std::vector<std::string> &arguments :
          std::vector<std::vector<std::string>>{{"/tmp"}, {"--task=/tmp"}, {"--time=both", "--task=/tmp", "/tmp"},
