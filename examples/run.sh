@@ -8,6 +8,13 @@
 # status and the grade file, and after the last contestant the task's results
 # table.
 #
+# Then the organiser's whole road on real programs (Linux): the contestants'
+# programs of examples/programs/*.c, built with the system's C compiler
+# (cc), one contestant each, are run on task ABC's tests by run-contest in
+# its sandbox, and graded by grade-contest; it prints run-contest's log and
+# summary, each contestant's record of the runs (ABC.run) and the results
+# table.
+#
 # Console lines are shown with every CR LF as a plain line break; any other
 # byte outside 0x20..0x7E (a lone CR or LF included) is shown as \xHH. The
 # grade file is shown by grade-report --text: line by line, each message
@@ -47,7 +54,9 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
 ((jobs > 6)) && jobs=6
-quietly cmake --build "$build" -j "$jobs" --target "${program_of[@]}" grade-report
+road_targets=()
+[[ $(uname -s) == Linux ]] && road_targets=(run-contest run-contest-guard grade-contest)
+quietly cmake --build "$build" -j "$jobs" --target "${program_of[@]}" grade-report "${road_targets[@]}"
 report="$build/report/grade-report"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/checker-examples-XXXXXX")"
@@ -104,3 +113,21 @@ for task in "${tasks[@]}"; do
   "$report" "$task" --contest "$scratch/tests/$task/verseny.dat" "$scratch"/contestants/*/ | sed '/./s/^/  /' || true
   echo
 done
+
+# The organiser's road on real programs: run, then grade.
+if [[ $(uname -s) == Linux ]]; then
+  echo "=== the whole road: run-contest runs examples/programs on task ABC, grade-contest grades"
+  for source in "$examples"/programs/*.c; do
+    name="$(basename "$source" .c)"
+    mkdir -p "$scratch/road/$name"
+    cc -O2 -o "$scratch/road/$name/ABC.exe" "$source"
+  done
+  "$build/runner/run-contest" --task="$scratch/tests/ABC" --contestants="$scratch/road" 2>&1 |
+    sed "s|$scratch/road/||g; s/^/  /" || true
+  for work in "$scratch"/road/*/; do
+    echo "== $(basename "$work") ABC.run"
+    sed 's/^/    /' "$work/ABC.run"
+  done
+  echo "== results of ABC"
+  (cd "$scratch/road" && "$build/contest/grade-contest" --task="$scratch/tests/ABC" ./*/ 2>&1) | sed '/./s/^/  /' || true
+fi

@@ -193,11 +193,13 @@ private:
         const bool ours = UpperCased(nameLine) == taskName_;
         if (ours) taskName_ = nameLine;
         const std::string_view limit = text_.Token(64);
+        long double timeLimit = 0;
         if (!limit.empty()) {
             const std::optional<long double> value = RealValue(limit);
             if (!value) return Refuse(text_.Where() + "the time limit is not a number, and the checker stops on it (error 106)");
             if (std::fabs(*value) >= 0x1p127L)
                 return Refuse(text_.Where() + "a time limit of 2^127 or more, on which the checker stops (error 205)");
+            timeLimit = *value;
         }
         text_.SkipLine();
         const std::optional<int> tests = Int16ThenSkipLine("the number of tests");
@@ -206,6 +208,7 @@ private:
         if (!rows) return false;
         ContestTask section;
         section.Name = nameLine;
+        section.TimeLimit = timeLimit;
         section.Tests = std::max(0, *tests);
         section.Rows = std::max(0, *rows);
         if (!ReadMaxScores(section, *rows, *tests)) return false;

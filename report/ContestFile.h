@@ -17,6 +17,7 @@ namespace report {
 // Rows x Tests.
 struct ContestTask {
     std::string Name;  // the matching section's name line, as written
+    long double TimeLimit = 0;  // line 2: one test's time limit in seconds (0 when blank)
     int Tests = 0;
     int Rows = 0;
     std::vector<std::vector<int>> MaxScores;

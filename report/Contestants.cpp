@@ -1,4 +1,5 @@
 #include "report/Contestants.h"
+#include "report/RunMarks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -185,6 +186,8 @@ Contestant ReadContestant(const std::string &directory, const TaskInfo &task) {
     }
     contestant.Grade = CheckGradeBytes(read.Bytes, task, contestant.Error);
     if (contestant.Grade) contestant.Total = TotalScore(*contestant.Grade);
+    if (contestant.Grade)
+        contestant.RunMarks = ReadRunMarks(directory, RunRecordName(task.GradeName), contestant.Grade->Tests);
     return contestant;
 }
 

@@ -34,6 +34,7 @@ struct Contestant {
     std::string Error;      // why it was not read, when Grade is empty
     int64_t Total = 0;      // the sum of every score of the file
     int Rank = 0;           // 1 for the highest total, equal totals sharing; 0 when not read
+    std::string RunMarks;   // a mark per test from run-contest's record (RunMarks.h); empty: none
 };
 
 // The last path part of a directory argument ("/c/alice/" gives "alice", and

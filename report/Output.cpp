@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "report/Messages.h"
+#include "report/RunMarks.h"
 
 namespace report {
 
@@ -101,6 +102,9 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
         rankWidth = std::max(rankWidth, std::to_string(c.Rank).size());
     }
     const std::size_t secondsWidth = 7;
+    // A mark column beside each verdict only when some run was marked.
+    bool marked = false;
+    for (const Contestant &c : contestants) marked = marked || c.RunMarks.find_first_not_of(' ') != std::string::npos;
 
     out << "Task " << DisplayName(task) << ": " << contestants.size()
         << (contestants.size() == 1 ? " contestant, " : " contestants, ") << tests
@@ -110,7 +114,9 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
 
     out << RightAligned("rank", rankWidth) << ' ' << LeftAligned("contestant", nameWidth);
     // Each test's column is as wide as its number or its cell, whichever is wider.
-    auto columnWidth = [rows](int test) { return std::max(std::to_string(test).size(), std::size_t(rows)); };
+    auto columnWidth = [rows, marked](int test) {
+        return std::max(std::to_string(test).size(), std::size_t(rows) + (marked ? 1 : 0));
+    };
     for (int t = 1; t <= tests; ++t) out << ' ' << RightAligned(std::to_string(t), columnWidth(t));
     out << "  " << RightAligned("total", totalWidth) << "  " << RightAligned("seconds", secondsWidth) << '\n';
 
@@ -131,6 +137,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             std::string cell = " ";
             if (t <= c.Grade->Tests) {
                 cell = TestCell(*c.Grade, t - 1, rows);
+                if (marked) cell += static_cast<std::size_t>(t) <= c.RunMarks.size() ? c.RunMarks[t - 1] : ' ';
                 for (int r = 0; r < c.Grade->Rows; ++r)
                     if (Classify(c.Grade->Messages[t - 1][r]) == Verdict::Other) others.push_back({i, t, r});
             }
@@ -145,6 +152,11 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
     }
 
     out << "\nVerdicts:\n" << VerdictKey();
+    if (marked)
+        out << "\nBeside a verdict, from run-contest's record of the runs (it changes no score):\n"
+            << "  " << CrashedMark << "  the run crashed\n"
+            << "  " << MemoryMark << "  the run ran into the memory limit\n"
+            << "  " << TimeLimitMark << "  the run was ended at the time limit\n";
 
     if (!others.empty()) {
         out << "\nOther messages:\n";

@@ -16,6 +16,8 @@ need() { have_package "$1" || missing+=("$1"); }
 need g++
 need cmake
 need make
+# run-contest's sandbox.
+need bubblewrap
 if [[ "${1:-}" != examples ]]; then
   need libgtest-dev
   need libbenchmark-dev
@@ -30,6 +32,8 @@ if [[ "${1:-}" != examples ]]; then
   # The results page is checked as HTML5 and loaded in a headless browser.
   need tidy
   need chromium
+  # run-contest's test of shards run side by side.
+  need parallel
 fi
 if [[ "${1:-}" == fuzz ]]; then
   need clang

@@ -18,6 +18,15 @@ done
 [[ -f "$scratch/prefix/share/doc/contest-checker/README.md" ]] || { echo "README not installed"; exit 1; }
 PATH="$scratch/prefix/bin:$PATH" grade-contest --version | grep -qx 'grade-contest 1.0.0' ||
   { echo "grade-contest from the PATH gives no version"; exit 1; }
+if [[ " $* " == *" run-contest "* ]]; then
+  # run-contest finds its guard in libexec/ beside bin/, and refuses no
+  # option of its own for want of it.
+  [[ -x "$scratch/prefix/libexec/contest-checker/run-contest-guard" ]] || { echo "the guard not installed"; exit 1; }
+  PATH="$scratch/prefix/bin:$PATH" run-contest --version | grep -qx 'run-contest 1.0.0' ||
+    { echo "run-contest from the PATH gives no version"; exit 1; }
+  out=$(PATH="$scratch/prefix/bin:$PATH" run-contest --task=/nonexistent /nonexistent 2>&1 || true)
+  grep -q 'run-contest-guard' <<<"$out" && { echo "installed run-contest does not find its guard"; exit 1; }
+fi
 PATH="$scratch/prefix/bin:$PATH" grade-report --help >/dev/null ||
   { echo "grade-report from the PATH does not start"; exit 1; }
 
@@ -72,5 +81,8 @@ if command -v dpkg-deb >/dev/null; then
     grep -q " ./usr/$file\$" <<<"$listing" || { echo "the package lacks usr/$file"; exit 1; }
   done
   if grep -q '/framework/' <<<"$listing"; then echo "the package holds a framework header"; exit 1; fi
+  if [[ " $* " == *" run-contest "* ]]; then
+    grep -q ' ./usr/libexec/contest-checker/run-contest-guard$' <<<"$listing" || { echo "the package lacks the guard"; exit 1; }
+  fi
 fi
 echo "installed and packaged: $*"

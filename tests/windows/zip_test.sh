@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CPack of the Windows cross build makes the zip an organiser unpacks: every
-# checker program, grade-report and the README side by side.
+# checker program, grade-report and the README side by side (not run-contest,
+# a Linux program).
 # Usage: zip_test.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 build=$1
@@ -12,4 +13,6 @@ listing=$(cmake -E tar tf "${zips[0]}")
 for file in checker.exe checker-tokens.exe checker-reals.exe checker-rows.exe grade-report.exe README.md; do
   grep -q "^contest-checker-[^/]*/$file\$" <<<"$listing" || { echo "the Windows zip lacks $file"; exit 1; }
 done
+# run-contest is a Linux program: the zip does not carry it.
+if grep -q 'run-contest' <<<"$listing"; then echo "the Windows zip carries run-contest"; exit 1; fi
 echo "Windows zip: ${zips[0]##*/}"

@@ -1,0 +1,19 @@
+// Files put into a contestant's directory in one step: written under a
+// temporary name made there exclusively (never through a link), synced, and
+// renamed over the name, all through a descriptor of the directory, so that
+// a reader sees the old file or the whole new one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace runner {
+
+// Writes bytes as directoryFd/name; false with error set.
+bool ReplaceWithBytes(int directoryFd, const std::string &name, const std::string &bytes, std::string &error);
+
+// Writes the first limit bytes of the file at source as directoryFd/name.
+bool ReplaceWithFile(int directoryFd, const std::string &name, const std::string &source, std::uint64_t limit,
+                     std::string &error);
+
+}  // namespace runner

@@ -1,0 +1,30 @@
+#include "runner/TimeFile.h"
+
+#include <cmath>
+#include <limits>
+
+namespace runner {
+
+std::int32_t TicksOf(std::int64_t microseconds) {
+    if (microseconds <= 0) return 0;
+    const std::int64_t ticks = (microseconds * 91 + 4999999) / 5000000;
+    return ticks > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                            : static_cast<std::int32_t>(ticks);
+}
+
+std::int32_t TicksAbove(long double limitSeconds) {
+    const long double passing = std::floor(limitSeconds * 91 / 5);
+    if (passing >= std::numeric_limits<std::int32_t>::max() - 1) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(passing < 0 ? 0 : passing) + 1;
+}
+
+std::string TimeFileBytes(std::int32_t ticks, std::int32_t second) {
+    std::string bytes;
+    for (std::int32_t value : {ticks, second})
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+char TestSuffix(int test) { return test <= 9 ? static_cast<char>('0' + test) : static_cast<char>('a' + test - 10); }
+
+}  // namespace runner

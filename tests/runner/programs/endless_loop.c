@@ -1,0 +1,5 @@
+/* Never ends: uses CPU time until it is ended. */
+int main(void) {
+    volatile unsigned long spin = 0;
+    for (;;) ++spin;
+}
