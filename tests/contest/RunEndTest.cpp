@@ -113,7 +113,7 @@ TEST(GradeContestRuns, ProcessesLeftByACheckerThatEndedAreKilled) {
 // processor time meanwhile, and leaves no process of a checker.
 struct InterruptCase {
     const char *Name;
-    std::vector<int> Signals;  // sent at 0.5 s, 0.8 s, ...
+    std::vector<int> Signals;  // sent once the runs are under way, 0.3 s apart
     bool StallErr;
     std::string Slow;   // the slow checker's script, which sleeps for Sleep seconds
     std::string Sleep;  // a number of seconds of this case alone
@@ -134,10 +134,17 @@ TEST_P(Interrupts, EndWith130Soon) {
     setup.Arguments = {"--task=" + quick, "--task=" + slow, "-j3", "--timeout=" + param.Timeout, "-C", c.Contestants()};
     setup.StallErr = param.StallErr;
     setup.Deadline = 30;
+    // The first signal once the runs are under way (the quick checker's
+    // console line is in the log; with the log stalled, after half a second),
+    // each further one 0.3 s after the one before: a loaded machine may take
+    // longer than that to start grade-contest at all.
     std::size_t sent = 0;
-    setup.Each = [&](pid_t pid, double seconds, const Ran &) {
-        if (sent < param.Signals.size() && seconds > 0.5 + 0.3 * static_cast<double>(sent))
-            kill(pid, param.Signals[sent++]);
+    double lastSent = 0;
+    setup.Each = [&](pid_t pid, double seconds, const Ran &sofar) {
+        const bool underWay = param.StallErr ? seconds > 0.5 : Contains(sofar.Err, "console: a line of the console");
+        if (sent == param.Signals.size() || !underWay || (sent > 0 && seconds < lastSent + 0.3)) return;
+        kill(pid, param.Signals[sent++]);
+        lastSent = seconds;
     };
     Timed timed = RunWith(setup);
     const Ran &ran = timed.Result;
