@@ -5,7 +5,9 @@
 //
 // Each scan returns the address of the first byte in [at, end) of its class,
 // or end when there is none. No byte before at or at or after end is read,
-// so the result depends only on the bytes in the range.
+// so the result depends only on the bytes in the range. AlikeBytes, the
+// one scan of two runs, compares them pair by pair the same ways and reads
+// only their first count bytes.
 //
 // With SSE2 (every x86-64) sixteen bytes are classified by one instruction
 // sequence, and a long run is passed 64 bytes per step, or 128 where the
@@ -85,6 +87,23 @@ const unsigned char *FindByWords(const unsigned char *at, const unsigned char *e
         if (Word marks = byteClass.InWord(w)) return at + FirstMarked(marks);
     }
     return FindByBytes(at, end, byteClass);
+}
+
+// The first place where two runs of count bytes differ, eight bytes at a
+// time, then the tail byte by byte; count when they are alike.
+inline long DifferenceByWords(const unsigned char *a, const unsigned char *b, long count) {
+    long at = 0;
+    for (; count - at >= 8; at += 8) {
+        Word x, y;
+        memcpy(&x, a + at, sizeof x);
+        memcpy(&y, b + at, sizeof y);
+        if (Word marks = x ^ y) {
+            if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(marks) / 8;
+            else return at + std::countl_zero(marks) / 8;
+        }
+    }
+    while (at < count && a[at] == b[at]) ++at;
+    return at;
 }
 
 }  // namespace bytescan
@@ -196,6 +215,22 @@ const unsigned char *FindFirst(const unsigned char *at, const unsigned char *end
     return FindByWords(at, end, byteClass);
 }
 
+// Sixteen byte pairs per compare, 64 per step while they are alike.
+inline long FirstDifference(const unsigned char *a, const unsigned char *b, long count) {
+    long at = 0;
+    for (; count - at >= 64; at += 64) {
+        __m128i e0 = _mm_cmpeq_epi8(Load(a + at), Load(b + at));
+        __m128i e1 = _mm_cmpeq_epi8(Load(a + at + 16), Load(b + at + 16));
+        __m128i e2 = _mm_cmpeq_epi8(Load(a + at + 32), Load(b + at + 32));
+        __m128i e3 = _mm_cmpeq_epi8(Load(a + at + 48), Load(b + at + 48));
+        if (Marks(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) != 0xFFFF) break;
+    }
+    for (; count - at >= 16; at += 16)
+        if (unsigned marks = Marks(_mm_cmpeq_epi8(Load(a + at), Load(b + at))); marks != 0xFFFF)
+            return at + std::countr_zero(~marks);
+    return at + DifferenceByWords(a + at, b + at, count - at);
+}
+
 }  // namespace bytescan
 
 #else
@@ -205,6 +240,10 @@ namespace bytescan {
 template <class Class>
 const unsigned char *FindFirst(const unsigned char *at, const unsigned char *end, Class byteClass) {
     return FindByWords(at, end, byteClass);
+}
+
+inline long FirstDifference(const unsigned char *a, const unsigned char *b, long count) {
+    return DifferenceByWords(a, b, count);
 }
 
 }  // namespace bytescan
@@ -229,4 +268,10 @@ inline const unsigned char *FindAboveSpaceOrEither(const unsigned char *at, cons
 // The first byte in [at, end) of 0x20 or below.
 inline const unsigned char *FindSpaceOrBelow(const unsigned char *at, const unsigned char *end) {
     return bytescan::FindFirst(at, end, bytescan::SpaceOrBelow{});
+}
+
+// How many of the count bytes at a and at b are alike before the first pair
+// that differs: count when all are.
+inline long AlikeBytes(const unsigned char *a, const unsigned char *b, long count) {
+    return bytescan::FirstDifference(a, b, count);
 }
