@@ -29,6 +29,7 @@ Outcome RunCase(const Task &task, const Case &c) {
     const std::string name = task.Name;
     Sandbox box(name + ".exe", false, BuiltProgram(task.Program));
     box.PutTestFile("verseny.dat", ContestFile(task));
+    if (task.Settings) box.PutTestFile(name + ".cfg", task.Settings);
     if (c.Input) box.PutTestFile(name + ".be1", *c.Input);
     if (c.Expected) box.PutTestFile(name + ".ki1", *c.Expected);
     box.PutWorkFile(name + ".exe", "");
