@@ -127,12 +127,13 @@ const TaskSettings &SettingsOfTask(uint8_t keys) {
         TakeIoError();
         return Settings;
     }
-    if (IoError != 0) {  // there, but not a file that can be read
+    if (uint16_t failure = TakeIoError()) {  // there, but not a file that can be read
         WriteText(StdOut, "Gradkit error: ");
         WriteText(StdOut, FileName());
         WriteText(StdOut, " cannot be opened");
         WriteLineEnd(StdOut);
         CheckIo();
+        RunError(failure);
     }
     ReadSettingsFile(SettingsFile, keys);
     CloseFile(SettingsFile);
