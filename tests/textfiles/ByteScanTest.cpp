@@ -213,4 +213,22 @@ TEST(ByteScanRunTest, BlankRunsOfEveryKindAreCrossedExactly) {
     }
 }
 
+// Two runs alike up to one pair that differs, at every place relative to the
+// 8-, 16- and 64-byte steps, by either path; and two runs alike to the end.
+// Each run is a buffer of exactly count bytes.
+TEST(AlikeBytesTest, StopsAtThePairThatDiffers) {
+    for (long count = 0; count <= 200; ++count) {
+        std::vector<unsigned char> a(count), b(count);
+        for (long i = 0; i < count; ++i) a[i] = b[i] = static_cast<unsigned char>(i * 37 + 11);
+        EXPECT_EQ(AlikeBytes(a.data(), b.data(), count), count) << count;
+        EXPECT_EQ(bytescan::DifferenceByWords(a.data(), b.data(), count), count) << count;
+        for (long at = 0; at < count; ++at) {
+            b[at] ^= 0x80;
+            EXPECT_EQ(AlikeBytes(a.data(), b.data(), count), at) << count << " " << at;
+            EXPECT_EQ(bytescan::DifferenceByWords(a.data(), b.data(), count), at) << count << " " << at;
+            b[at] ^= 0x80;
+        }
+    }
+}
+
 }  // namespace
