@@ -60,6 +60,20 @@ struct AboveSpaceOrEither {
     Word InWord(Word w) const { return AboveBytes(w, Space) | EqualBytes(w, A) | EqualBytes(w, B); }
 };
 
+// The byte equal to A, B or C: a line end of either kind, or 0x1A.
+struct AnyOfThree {
+    unsigned char A, B, C;
+    bool Byte(unsigned char c) const { return c == A || c == B || c == C; }
+    Word InWord(Word w) const { return EqualBytes(w, A) | EqualBytes(w, B) | EqualBytes(w, C); }
+};
+
+// The byte above 0x20, or equal to A, B or C (all below 0x20).
+struct AboveSpaceOrAnyOfThree {
+    unsigned char A, B, C;
+    bool Byte(unsigned char c) const { return c > Space || c == A || c == B || c == C; }
+    Word InWord(Word w) const { return AboveBytes(w, Space) | AnyOfThree{A, B, C}.InWord(w); }
+};
+
 // The byte of 0x20 or below.
 struct SpaceOrBelow {
     bool Byte(unsigned char c) const { return c <= Space; }
@@ -127,6 +141,13 @@ inline __m128i InVector(__m128i v, AboveSpaceOrEither c) {
                                    _mm_set1_epi8(static_cast<char>(Space ^ 0x80)));
     return _mm_or_si128(above, InVector(v, Either{c.A, c.B}));
 }
+inline __m128i InVector(__m128i v, AnyOfThree c) {
+    return _mm_or_si128(InVector(v, Either{c.A, c.B}), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c.C))));
+}
+inline __m128i InVector(__m128i v, AboveSpaceOrAnyOfThree c) {
+    return _mm_or_si128(InVector(v, AboveSpaceOrEither{c.A, c.B}),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c.C))));
+}
 inline __m128i InVector(__m128i v, SpaceOrBelow) {
     __m128i space = _mm_set1_epi8(static_cast<char>(Space));
     return _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
@@ -159,6 +180,10 @@ inline bool NoneIn64(const unsigned char *at, AboveSpaceOrEither byteClass) {
     if (Marks(_mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3))) == 0xFFFF) return true;
     return NoneIn64<AboveSpaceOrEither>(at, byteClass);
 }
+inline bool NoneIn64(const unsigned char *at, AboveSpaceOrAnyOfThree byteClass) {
+    return NoneIn64(at, AboveSpaceOrEither{byteClass.A, byteClass.B}) &&
+           NoneIn64<AnyOfThree>(at, AnyOfThree{byteClass.C, byteClass.C, byteClass.C});
+}
 
 // Where the processor has AVX2 (asked at run time: the build itself asks
 // only for SSE2), a long run is passed 128 bytes per step first: a step passes when it holds no byte of
@@ -178,10 +203,21 @@ inline bool NoneIn64(const unsigned char *at, AboveSpaceOrEither byteClass) {
                                 _mm256_or_si256(InVector32(at + 64, c), InVector32(at + 96, c)));
     return _mm256_movemask_epi8(m) == 0;
 }
+[[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AnyOfThree c) {
+    __m256i m = _mm256_or_si256(_mm256_or_si256(InVector32(at, Either{c.A, c.B}), InVector32(at + 32, Either{c.A, c.B})),
+                                _mm256_or_si256(InVector32(at + 64, Either{c.A, c.B}), InVector32(at + 96, Either{c.A, c.B})));
+    __m256i n = _mm256_or_si256(_mm256_or_si256(Equal32(at, c.C), Equal32(at + 32, c.C)),
+                                _mm256_or_si256(Equal32(at + 64, c.C), Equal32(at + 96, c.C)));
+    return _mm256_movemask_epi8(_mm256_or_si256(m, n)) == 0;
+}
 [[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AboveSpaceOrEither) {
     __m256i s = _mm256_and_si256(_mm256_and_si256(Equal32(at, Space), Equal32(at + 32, Space)),
                                  _mm256_and_si256(Equal32(at + 64, Space), Equal32(at + 96, Space)));
     return _mm256_movemask_epi8(s) == -1;
+}
+// All spaces passes for the three bytes too: each is below 0x20.
+[[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AboveSpaceOrAnyOfThree) {
+    return NoneIn128(at, AboveSpaceOrEither{});
 }
 template <class Class>
 [[gnu::target("avx2")]] const unsigned char *PassRunAvx2(const unsigned char *at, const unsigned char *end, Class byteClass) {
@@ -263,6 +299,19 @@ inline const unsigned char *FindEither(const unsigned char *at, const unsigned c
 inline const unsigned char *FindAboveSpaceOrEither(const unsigned char *at, const unsigned char *end, unsigned char a,
                                                    unsigned char b) {
     return bytescan::FindFirst(at, end, bytescan::AboveSpaceOrEither{a, b});
+}
+
+// The first byte in [at, end) equal to a, b or c.
+inline const unsigned char *FindAnyOfThree(const unsigned char *at, const unsigned char *end, unsigned char a,
+                                           unsigned char b, unsigned char c) {
+    return bytescan::FindFirst(at, end, bytescan::AnyOfThree{a, b, c});
+}
+
+// The first byte in [at, end) above 0x20 or equal to a, b or c, three bytes
+// below 0x20.
+inline const unsigned char *FindAboveSpaceOrAnyOfThree(const unsigned char *at, const unsigned char *end,
+                                                       unsigned char a, unsigned char b, unsigned char c) {
+    return bytescan::FindFirst(at, end, bytescan::AboveSpaceOrAnyOfThree{a, b, c});
 }
 
 // The first byte in [at, end) of 0x20 or below.

@@ -3,25 +3,13 @@
 #include "textfiles/OutputReading.h"
 #include "textfiles/TextInput.h"
 
-namespace {
-
-// The first 0x1A in [from, to), or to: the blanks before a line end may
-// hide the end of the text.
-const unsigned char *TextEndWithin(const unsigned char *from, const unsigned char *to) {
-    return FindEither(from, to, TextEndByte, TextEndByte);
-}
-
-}  // namespace
-
 bool SeekAnyLineEnd(TextFile &file) {
     if (!ReadyForReading(file)) return true;
     while (BufferHasUnread(file)) {
-        const unsigned char *from = UnreadStart(file);
-        const unsigned char *stop = FindAboveSpaceOrEither(from, UnreadEnd(file), CarriageReturn, LineFeed);
-        const unsigned char *textEnd = TextEndWithin(from, stop);
-        ConsumeTo(file, textEnd);
-        if (textEnd != stop) return true;
-        if (stop != UnreadEnd(file)) return *stop <= ' ';
+        const unsigned char *stop =
+            FindAboveSpaceOrAnyOfThree(UnreadStart(file), UnreadEnd(file), CarriageReturn, LineFeed, TextEndByte);
+        ConsumeTo(file, stop);
+        if (stop != UnreadEnd(file)) return *stop <= ' ';  // a line end, or 0x1A
     }
     return true;
 }
@@ -29,12 +17,10 @@ bool SeekAnyLineEnd(TextFile &file) {
 void SkipAnyLine(TextFile &file) {
     if (!ReadyForReading(file)) return;
     while (BufferHasUnread(file)) {
-        const unsigned char *from = UnreadStart(file);
-        const unsigned char *stop = FindEither(from, UnreadEnd(file), CarriageReturn, LineFeed);
-        const unsigned char *textEnd = TextEndWithin(from, stop);
-        ConsumeTo(file, textEnd);
-        if (textEnd != stop) return;
+        const unsigned char *stop = FindAnyOfThree(UnreadStart(file), UnreadEnd(file), CarriageReturn, LineFeed, TextEndByte);
+        ConsumeTo(file, stop);
         if (stop == UnreadEnd(file)) continue;
+        if (*stop == TextEndByte) return;
         bool carriageReturn = *stop == CarriageReturn;
         ConsumeByte(file);  // the CR or the LF, and an LF right after a CR
         if (carriageReturn && PeekByte(file) == LineFeed) ConsumeByte(file);

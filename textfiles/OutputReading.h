@@ -55,10 +55,11 @@ bool ReadTokenPair(TextFile &a, TextFile &b, TokenPair &pair, LetterCase letters
 // that both files stop right after the same blank, and the tokens passed
 // are the same tokens. Stops before 0x1A, and with withinLine before a CR
 // or LF too. Both files must be at the same place of the same comparison:
-// at their starts, or right after a token pair that was alike. It passes
-// nothing where the run holds no blank, and it refills a buffer only when
-// the run has taken all of it, so a token that straddles a buffer's end is
-// left to the token reads. Follows the rule of the reads.
+// at their starts, or right after a token pair that was alike. It may pass
+// less than it could, never more: nothing where the run holds no blank or
+// ends within its first 16 bytes, and it refills a buffer only when the run
+// has taken all of it, so a token that straddles a buffer's end is left to
+// the token reads. Follows the rule of the reads.
 void SkipAlikeTokens(TextFile &a, TextFile &b, bool withinLine);
 
 // ---- Reals in decimal -----------------------------------------------------

@@ -6,6 +6,11 @@
 
 namespace {
 
+// A run of alike bytes that ends within this many is left to the token
+// reads: passing it would cost more than it saves (outputs laid out in other
+// ways, where every token pair ends a run).
+constexpr long ShortestRunPassed = 16;
+
 // Right after the last blank in [from, to), or from when there is none: a
 // token that the alike run ends in may go on differently in the two files.
 const unsigned char *AfterLastBlank(const unsigned char *from, const unsigned char *to) {
@@ -15,8 +20,8 @@ const unsigned char *AfterLastBlank(const unsigned char *from, const unsigned ch
 
 // The first byte of [from, to) that the run must stop before.
 const unsigned char *FirstStop(const unsigned char *from, const unsigned char *to, bool withinLine) {
-    const unsigned char *stop = FindEither(from, to, TextEndByte, withinLine ? CarriageReturn : TextEndByte);
-    return withinLine ? FindEither(from, stop, LineFeed, LineFeed) : stop;
+    if (withinLine) return FindAnyOfThree(from, to, CarriageReturn, LineFeed, TextEndByte);
+    return FindEither(from, to, TextEndByte, TextEndByte);
 }
 
 }  // namespace
@@ -26,7 +31,9 @@ void SkipAlikeTokens(TextFile &a, TextFile &b, bool withinLine) {
     while (BufferHasUnread(a) && BufferHasUnread(b)) {
         const unsigned char *aFrom = UnreadStart(a), *bFrom = UnreadStart(b);
         long count = std::min(a.Filled - a.Next, b.Filled - b.Next);
-        const unsigned char *alikeEnd = aFrom + AlikeBytes(aFrom, bFrom, count);
+        long alike = AlikeBytes(aFrom, bFrom, count);
+        if (alike < count && alike < ShortestRunPassed) return;
+        const unsigned char *alikeEnd = aFrom + alike;
         const unsigned char *passed = AfterLastBlank(aFrom, FirstStop(aFrom, alikeEnd, withinLine));
         ConsumeTo(a, passed);
         ConsumeTo(b, bFrom + (passed - aFrom));

@@ -168,11 +168,16 @@ struct PassCase {
 
 void PrintTo(const PassCase &c, std::ostream *os) { *os << c.Name; }
 
+// 23 alike bytes: a run long enough to be passed.
+const std::string Alike = "alpha beta gamma delta ";
+
 const PassCase PassCases[] = {
-    {"up to the token that differs", "ab cd ef", "ab cd eg", false, "[ef]", "[eg]"},
-    {"not into a token that goes on", "ab cd", "ab cde", false, "[cd]", "[cde]"},
+    {"up to the token that differs", Alike + "ef", Alike + "eg", false, "[ef]", "[eg]"},
+    {"not into a token that goes on", Alike + "cd", Alike + "cde", false, "[cd]", "[cde]"},
     {"nothing before the first blank", "abc", "abd", false, "[abc]", "[abd]"},
-    {"over line ends", "ab\ncd ef", "ab\ncd eg", false, "[ef]", "[eg]"},
+    {"nothing of a run that ends within 16 bytes", "ab cd ef", "ab cd eg", false, "[ab\\x20cd\\x20ef]",
+     "[ab\\x20cd\\x20eg]"},
+    {"over line ends", "alpha\nbeta gamma delta ef", "alpha\nbeta gamma delta eg", false, "[ef]", "[eg]"},
     {"not over an LF within a line", "ab cd\nef", "ab cd\nef", true, "[cd\\x0Aef]", "[cd\\x0Aef]"},
     {"not over 0x1A", "ab \x1A", "ab \x1A", false, "[]", "[]"},
 };
