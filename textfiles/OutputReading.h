@@ -33,8 +33,8 @@ void SkipByteOrderMark(TextFile &file);
 
 // ---- Token pairs ------------------------------------------------------------
 
-// The next token of two files: the first part of each, as ReadToken gives
-// it, and whether more of that token followed its first part.
+// The current token of two files: the first part of each, its first 255
+// bytes at most, and whether more of that token followed its first part.
 struct TokenPair {
     ShortText A, B;
     bool ALonger, BLonger;
@@ -44,10 +44,13 @@ struct TokenPair {
 // above 0x7F always compare as bytes).
 enum class LetterCase : uint8_t { Exact, Ignored };
 
-// Reads the next token of a and of b as ReadTokensAlike does, part by part
-// while the parts are alike: true when the two tokens are alike, of any
-// length; at the first parts that differ it stops, the rest of both unread.
-// pair gets the first parts, whatever the result.
+// Reads the token at the read position of a and of b (each file's blanks
+// before it already skipped, by SeekTextEnd or SeekAnyLineEnd; where a file
+// is at a blank or has ended its token is empty) and compares them as
+// ReadTokensAlike does, part by part while the parts are alike: true when
+// the two tokens are alike, of any length; at the first parts that differ
+// it stops, the rest of both unread. pair gets the first parts, whatever
+// the result.
 bool ReadTokenPair(TextFile &a, TextFile &b, TokenPair &pair, LetterCase letters);
 
 // Consumes what a and b hold alike from where they are: the longest run of

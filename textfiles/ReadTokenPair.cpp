@@ -16,8 +16,8 @@ bool PartsAlike(const ShortText &a, const ShortText &b, LetterCase letters) {
 }  // namespace
 
 bool ReadTokenPair(TextFile &a, TextFile &b, TokenPair &pair, LetterCase letters) {
-    pair.ALonger = ReadToken(a, pair.A);
-    pair.BLonger = ReadToken(b, pair.B);
+    pair.ALonger = ReadTokenRest(a, pair.A);
+    pair.BLonger = ReadTokenRest(b, pair.B);
     if (!PartsAlike(pair.A, pair.B, letters)) return false;
     bool aGoesOn = pair.ALonger, bGoesOn = pair.BLonger;
     while (aGoesOn && bGoesOn) {

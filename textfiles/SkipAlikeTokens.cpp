@@ -31,8 +31,10 @@ void SkipAlikeTokens(TextFile &a, TextFile &b, bool withinLine) {
     while (BufferHasUnread(a) && BufferHasUnread(b)) {
         const unsigned char *aFrom = UnreadStart(a), *bFrom = UnreadStart(b);
         long count = std::min(a.Filled - a.Next, b.Filled - b.Next);
-        long alike = AlikeBytes(aFrom, bFrom, count);
-        if (alike < count && alike < ShortestRunPassed) return;
+        long first = std::min(count, ShortestRunPassed);  // the common case, a short run, looked at first
+        long alike = AlikeBytes(aFrom, bFrom, first);
+        if (alike < first) return;
+        alike += AlikeBytes(aFrom + first, bFrom + first, count - first);
         const unsigned char *alikeEnd = aFrom + alike;
         const unsigned char *passed = AfterLastBlank(aFrom, FirstStop(aFrom, alikeEnd, withinLine));
         ConsumeTo(a, passed);

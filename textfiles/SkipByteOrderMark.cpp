@@ -9,13 +9,14 @@ constexpr unsigned char ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr int MarkLength = sizeof ByteOrderMark;
 
 // A file at its first byte holds its first bytes from Buffer[0] on: reads
-// more after them until it holds count bytes or the host has ended. A
-// failed read sets its number. Only at the start is this possible, for
-// nothing has been consumed yet.
+// more after them, a read block at a time as a refill does, until it holds
+// count bytes or the host has ended. A failed read sets its number. Only at
+// the start is this possible, for nothing has been consumed yet.
 void FillAtStart(TextFile &file, int count) {
+    int block = TextReadBlock < 1 ? 1 : TextReadBlock > TextBufferSize ? TextBufferSize : TextReadBlock;
     while (file.Filled < count && !file.HostEnded && IoError == 0) {
-        int got = 0;
-        if (int failure = PlatformRead(file.Handle, file.Buffer + file.Filled, count - file.Filled, &got)) {
+        int room = TextBufferSize - file.Filled, got = 0;
+        if (int failure = PlatformRead(file.Handle, file.Buffer + file.Filled, block < room ? block : room, &got)) {
             SetIoError(failure);
             return;
         }
