@@ -1,6 +1,7 @@
 // SeekAnyLineEnd and SkipAnyLine: lines that end at CR LF, at a CR or at an
 // LF alone.
 #include <algorithm>
+#include <cstddef>
 
 #include "textfiles/OutputReading.h"
 #include "textfiles/TextInput.h"
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr bytescan::AboveSpaceOrAnyOfThree LineStop{CarriageReturn, LineFeed, TextEndByte};
-constexpr long FewBlanks = 8;
+constexpr std::ptrdiff_t FewBlanks = 8;
 
 // The first token byte, line end or 0x1A in [from, end). The blanks between
 // two tokens are mostly few, so the first bytes are looked at one by one and
