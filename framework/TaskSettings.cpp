@@ -1,14 +1,17 @@
 // SettingsOfTask: the task's settings file, read once and checked whole.
 #include "framework/TaskSettings.h"
 
-namespace {
+#include "framework/FrameworkInternal.h"
 
 // 1e-6 = 0.1 x 10^-5.
 constexpr DecimalReal OneMillionth{false, 1, -5, {1}};
 
-TaskSettings Settings{OneMillionth, OneMillionth, LetterCase::Exact, true};
-bool SettingsRead = false;
-TextFile SettingsFile{};
+const TaskSettings DefaultStockSettings{OneMillionth, OneMillionth, LetterCase::Exact, true};
+TaskSettings StockSettings = DefaultStockSettings;
+bool StockSettingsRead = false;
+TextFile StockSettingsFile{};
+
+namespace {
 
 // One key of the file: its name, the program kind that takes it, and what
 // its value sets.
@@ -77,12 +80,12 @@ DecimalReal Tolerance(const ShortText &value, int line) {
 
 void Apply(Setting setting, const ShortText &value, int line) {
     switch (setting) {
-    case Setting::AbsoluteTolerance: Settings.AbsoluteTolerance = Tolerance(value, line); break;
-    case Setting::RelativeTolerance: Settings.RelativeTolerance = Tolerance(value, line); break;
+    case Setting::AbsoluteTolerance: StockSettings.AbsoluteTolerance = Tolerance(value, line); break;
+    case Setting::RelativeTolerance: StockSettings.RelativeTolerance = Tolerance(value, line); break;
     case Setting::LetterCase:
-        Settings.Letters = YesOrNo(value, line) ? LetterCase::Ignored : LetterCase::Exact;
+        StockSettings.Letters = YesOrNo(value, line) ? LetterCase::Ignored : LetterCase::Exact;
         break;
-    case Setting::ExtraLines: Settings.ExtraLinesIgnored = YesOrNo(value, line); break;
+    case Setting::ExtraLines: StockSettings.ExtraLinesIgnored = YesOrNo(value, line); break;
     }
 }
 
@@ -118,14 +121,14 @@ void ReadSettingsFile(TextFile &file, uint8_t keys) {
 }  // namespace
 
 const TaskSettings &SettingsOfTask(uint8_t keys) {
-    if (SettingsRead) return Settings;
-    SettingsRead = true;
+    if (StockSettingsRead) return StockSettings;
+    StockSettingsRead = true;
     ShortText name = TestDir;
     AppendText(name, FileName());
-    OpenRead(SettingsFile, name);
+    OpenRead(StockSettingsFile, name);
     if (IoError == 2) {  // no such file: every setting keeps its default
         TakeIoError();
-        return Settings;
+        return StockSettings;
     }
     if (uint16_t failure = TakeIoError()) {  // there, but not a file that can be read
         WriteText(StdOut, "Gradkit error: ");
@@ -135,8 +138,8 @@ const TaskSettings &SettingsOfTask(uint8_t keys) {
         CheckIo();
         RunError(failure);
     }
-    ReadSettingsFile(SettingsFile, keys);
-    CloseFile(SettingsFile);
+    ReadSettingsFile(StockSettingsFile, keys);
+    CloseFile(StockSettingsFile);
     CheckIo();
-    return Settings;
+    return StockSettings;
 }

@@ -164,6 +164,9 @@ void ResetRunState(int block) {
     ContestFile = TextFile{};
     GradeFile = TextFile{};
     OtherTask = TaskRecord{};
+    StockSettings = DefaultStockSettings;
+    StockSettingsRead = false;
+    StockSettingsFile = TextFile{};
     StdOut = TextFile{};
     IoError = 0;
     TextReadBlock = block;
@@ -252,10 +255,18 @@ std::vector<std::string> LinesOf(const std::string &text) {
     return lines;
 }
 
+// A stock judgment's settings file that a host failure keeps from being
+// opened stops the run after this line (the inputs give no settings file,
+// so none is ever malformed). The task name is the run's.
+bool IsSettingsLine(const std::string &line) {
+    std::string name(reinterpret_cast<const char *>(TaskName.Bytes), TaskName.Length);
+    return Selected != &Judgments[0] && line == "Gradkit error: " + name + ".cfg cannot be opened\r\n";
+}
+
 bool IsPermittedLine(const std::string &line) {
     for (const char *permitted : ConsoleLines)
         if (line == permitted) return true;
-    return false;
+    return IsSettingsLine(line);
 }
 
 // "Runtime error NNN at SSSS:OOOO." CR LF; yields NNN.
