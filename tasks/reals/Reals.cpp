@@ -7,7 +7,7 @@
 // difference of exactly a tolerance is within it. Any other pair compares
 // as bytes.
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include "checker/StockJudgment.h"
 
