@@ -5,7 +5,9 @@
 //
 // Each scan returns the address of the first byte in [at, end) of its class,
 // or end when there is none. No byte before at or at or after end is read,
-// so the result depends only on the bytes in the range.
+// so the result depends only on the bytes in the range. AlikeBytes, the
+// one scan of two runs, compares them pair by pair the same ways and reads
+// only their first count bytes.
 //
 // With SSE2 (every x86-64) sixteen bytes are classified by one instruction
 // sequence, and a long run is passed 64 bytes per step, or 128 where the
@@ -58,6 +60,20 @@ struct AboveSpaceOrEither {
     Word InWord(Word w) const { return AboveBytes(w, Space) | EqualBytes(w, A) | EqualBytes(w, B); }
 };
 
+// The byte equal to A, B or C: a line end of either kind, or 0x1A.
+struct AnyOfThree {
+    unsigned char A, B, C;
+    bool Byte(unsigned char c) const { return c == A || c == B || c == C; }
+    Word InWord(Word w) const { return EqualBytes(w, A) | EqualBytes(w, B) | EqualBytes(w, C); }
+};
+
+// The byte above 0x20, or equal to A, B or C (all below 0x20).
+struct AboveSpaceOrAnyOfThree {
+    unsigned char A, B, C;
+    bool Byte(unsigned char c) const { return c > Space || c == A || c == B || c == C; }
+    Word InWord(Word w) const { return AboveBytes(w, Space) | AnyOfThree{A, B, C}.InWord(w); }
+};
+
 // The byte of 0x20 or below.
 struct SpaceOrBelow {
     bool Byte(unsigned char c) const { return c <= Space; }
@@ -87,6 +103,23 @@ const unsigned char *FindByWords(const unsigned char *at, const unsigned char *e
     return FindByBytes(at, end, byteClass);
 }
 
+// The first place where two runs of count bytes differ, eight bytes at a
+// time, then the tail byte by byte; count when they are alike.
+inline long DifferenceByWords(const unsigned char *a, const unsigned char *b, long count) {
+    long at = 0;
+    for (; count - at >= 8; at += 8) {
+        Word x, y;
+        memcpy(&x, a + at, sizeof x);
+        memcpy(&y, b + at, sizeof y);
+        if (Word marks = x ^ y) {
+            if constexpr (std::endian::native == std::endian::little) return at + std::countr_zero(marks) / 8;
+            else return at + std::countl_zero(marks) / 8;
+        }
+    }
+    while (at < count && a[at] == b[at]) ++at;
+    return at;
+}
+
 }  // namespace bytescan
 
 // ---- The host's widest path ---------------------------------------------------
@@ -107,6 +140,13 @@ inline __m128i InVector(__m128i v, AboveSpaceOrEither c) {
     __m128i above = _mm_cmpgt_epi8(_mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))),
                                    _mm_set1_epi8(static_cast<char>(Space ^ 0x80)));
     return _mm_or_si128(above, InVector(v, Either{c.A, c.B}));
+}
+inline __m128i InVector(__m128i v, AnyOfThree c) {
+    return _mm_or_si128(InVector(v, Either{c.A, c.B}), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c.C))));
+}
+inline __m128i InVector(__m128i v, AboveSpaceOrAnyOfThree c) {
+    return _mm_or_si128(InVector(v, AboveSpaceOrEither{c.A, c.B}),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c.C))));
 }
 inline __m128i InVector(__m128i v, SpaceOrBelow) {
     __m128i space = _mm_set1_epi8(static_cast<char>(Space));
@@ -140,6 +180,10 @@ inline bool NoneIn64(const unsigned char *at, AboveSpaceOrEither byteClass) {
     if (Marks(_mm_and_si128(_mm_and_si128(s0, s1), _mm_and_si128(s2, s3))) == 0xFFFF) return true;
     return NoneIn64<AboveSpaceOrEither>(at, byteClass);
 }
+inline bool NoneIn64(const unsigned char *at, AboveSpaceOrAnyOfThree byteClass) {
+    return NoneIn64(at, AboveSpaceOrEither{byteClass.A, byteClass.B}) &&
+           NoneIn64<AnyOfThree>(at, AnyOfThree{byteClass.C, byteClass.C, byteClass.C});
+}
 
 // Where the processor has AVX2 (asked at run time: the build itself asks
 // only for SSE2), a long run is passed 128 bytes per step first: a step passes when it holds no byte of
@@ -159,10 +203,21 @@ inline bool NoneIn64(const unsigned char *at, AboveSpaceOrEither byteClass) {
                                 _mm256_or_si256(InVector32(at + 64, c), InVector32(at + 96, c)));
     return _mm256_movemask_epi8(m) == 0;
 }
+[[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AnyOfThree c) {
+    __m256i m = _mm256_or_si256(_mm256_or_si256(InVector32(at, Either{c.A, c.B}), InVector32(at + 32, Either{c.A, c.B})),
+                                _mm256_or_si256(InVector32(at + 64, Either{c.A, c.B}), InVector32(at + 96, Either{c.A, c.B})));
+    __m256i n = _mm256_or_si256(_mm256_or_si256(Equal32(at, c.C), Equal32(at + 32, c.C)),
+                                _mm256_or_si256(Equal32(at + 64, c.C), Equal32(at + 96, c.C)));
+    return _mm256_movemask_epi8(_mm256_or_si256(m, n)) == 0;
+}
 [[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AboveSpaceOrEither) {
     __m256i s = _mm256_and_si256(_mm256_and_si256(Equal32(at, Space), Equal32(at + 32, Space)),
                                  _mm256_and_si256(Equal32(at + 64, Space), Equal32(at + 96, Space)));
     return _mm256_movemask_epi8(s) == -1;
+}
+// All spaces passes for the three bytes too: each is below 0x20.
+[[gnu::target("avx2")]] inline bool NoneIn128(const unsigned char *at, AboveSpaceOrAnyOfThree) {
+    return NoneIn128(at, AboveSpaceOrEither{});
 }
 template <class Class>
 [[gnu::target("avx2")]] const unsigned char *PassRunAvx2(const unsigned char *at, const unsigned char *end, Class byteClass) {
@@ -196,6 +251,22 @@ const unsigned char *FindFirst(const unsigned char *at, const unsigned char *end
     return FindByWords(at, end, byteClass);
 }
 
+// Sixteen byte pairs per compare, 64 per step while they are alike.
+inline long FirstDifference(const unsigned char *a, const unsigned char *b, long count) {
+    long at = 0;
+    for (; count - at >= 64; at += 64) {
+        __m128i e0 = _mm_cmpeq_epi8(Load(a + at), Load(b + at));
+        __m128i e1 = _mm_cmpeq_epi8(Load(a + at + 16), Load(b + at + 16));
+        __m128i e2 = _mm_cmpeq_epi8(Load(a + at + 32), Load(b + at + 32));
+        __m128i e3 = _mm_cmpeq_epi8(Load(a + at + 48), Load(b + at + 48));
+        if (Marks(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) != 0xFFFF) break;
+    }
+    for (; count - at >= 16; at += 16)
+        if (unsigned marks = Marks(_mm_cmpeq_epi8(Load(a + at), Load(b + at))); marks != 0xFFFF)
+            return at + std::countr_zero(~marks);
+    return at + DifferenceByWords(a + at, b + at, count - at);
+}
+
 }  // namespace bytescan
 
 #else
@@ -205,6 +276,10 @@ namespace bytescan {
 template <class Class>
 const unsigned char *FindFirst(const unsigned char *at, const unsigned char *end, Class byteClass) {
     return FindByWords(at, end, byteClass);
+}
+
+inline long FirstDifference(const unsigned char *a, const unsigned char *b, long count) {
+    return DifferenceByWords(a, b, count);
 }
 
 }  // namespace bytescan
@@ -226,7 +301,26 @@ inline const unsigned char *FindAboveSpaceOrEither(const unsigned char *at, cons
     return bytescan::FindFirst(at, end, bytescan::AboveSpaceOrEither{a, b});
 }
 
+// The first byte in [at, end) equal to a, b or c.
+inline const unsigned char *FindAnyOfThree(const unsigned char *at, const unsigned char *end, unsigned char a,
+                                           unsigned char b, unsigned char c) {
+    return bytescan::FindFirst(at, end, bytescan::AnyOfThree{a, b, c});
+}
+
+// The first byte in [at, end) above 0x20 or equal to a, b or c, three bytes
+// below 0x20.
+inline const unsigned char *FindAboveSpaceOrAnyOfThree(const unsigned char *at, const unsigned char *end,
+                                                       unsigned char a, unsigned char b, unsigned char c) {
+    return bytescan::FindFirst(at, end, bytescan::AboveSpaceOrAnyOfThree{a, b, c});
+}
+
 // The first byte in [at, end) of 0x20 or below.
 inline const unsigned char *FindSpaceOrBelow(const unsigned char *at, const unsigned char *end) {
     return bytescan::FindFirst(at, end, bytescan::SpaceOrBelow{});
+}
+
+// How many of the count bytes at a and at b are alike before the first pair
+// that differs: count when all are.
+inline long AlikeBytes(const unsigned char *a, const unsigned char *b, long count) {
+    return bytescan::FirstDifference(a, b, count);
 }

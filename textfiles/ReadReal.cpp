@@ -12,29 +12,23 @@ constexpr int32_t ExponentLimit = 4998;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// A real token taken apart: its digits (before and after the point, as one
-// integer), how many of them followed the point, the exponent and the sign.
-struct RealParts {
-    char Digits[RealTokenLimit + 1];
-    int DigitCount;
-    int FractionDigits;
-    int32_t Exponent;
-    bool Negative;
-};
+}  // namespace
 
-// Real syntax: [sign] digits [. digits] [E exponent], where a digit or the
-// point must come before the exponent. False for anything else.
 bool SplitReal(const unsigned char *bytes, int length, RealParts &parts) {
-    int at = 0;
-    parts = RealParts{};
+    // Counted in locals: a store through the char array could alias them.
+    int at = 0, count = 0, fractionDigits = 0;
+    parts.Exponent = 0;
+    parts.Negative = false;
     if (at < length && (bytes[at] == '+' || bytes[at] == '-')) parts.Negative = bytes[at++] == '-';
-    bool mantissaSeen = false;
-    for (; at < length && IsDigit(bytes[at]); ++at, mantissaSeen = true) parts.Digits[parts.DigitCount++] = static_cast<char>(bytes[at]);
+    for (; at < length && IsDigit(bytes[at]); ++at) parts.Digits[count++] = static_cast<char>(bytes[at]);
+    bool mantissaSeen = count > 0;
     if (at < length && bytes[at] == '.') {
         mantissaSeen = true;
-        for (++at; at < length && IsDigit(bytes[at]); ++at, ++parts.FractionDigits)
-            parts.Digits[parts.DigitCount++] = static_cast<char>(bytes[at]);
+        for (++at; at < length && IsDigit(bytes[at]); ++at, ++fractionDigits)
+            parts.Digits[count++] = static_cast<char>(bytes[at]);
     }
+    parts.DigitCount = count;
+    parts.FractionDigits = fractionDigits;
     if (!mantissaSeen) return false;
     if (at == length) return true;
     if (bytes[at] != 'E' && bytes[at] != 'e') return false;
@@ -43,6 +37,8 @@ bool SplitReal(const unsigned char *bytes, int length, RealParts &parts) {
            parts.Exponent <= ExponentLimit;
 }
 
+namespace {
+
 // digits x 10^(exponent - fraction digits), rounded to nearest by the C
 // library; false when the magnitude is too large for long double.
 bool ValueOf(const RealParts &parts, long double *value) {
@@ -50,8 +46,9 @@ bool ValueOf(const RealParts &parts, long double *value) {
         *value = 0.0L;
         return true;
     }
-    char decimal[RealTokenLimit + 16];
-    snprintf(decimal, sizeof decimal, "%se%d", parts.Digits, static_cast<int>(parts.Exponent - parts.FractionDigits));
+    char decimal[sizeof parts.Digits + 16];
+    snprintf(decimal, sizeof decimal, "%.*se%d", parts.DigitCount, parts.Digits,
+             static_cast<int>(parts.Exponent - parts.FractionDigits));
     long double magnitude = strtold(decimal, nullptr);
     if (std::isinf(magnitude)) return false;
     *value = parts.Negative ? -magnitude : magnitude;

@@ -73,6 +73,22 @@ int GatherTokenBytes(TextFile &file, unsigned char *destination, int limit);
 // True when the next byte is a token byte (0x21..0xFF); consumes nothing.
 bool AtTokenByte(TextFile &file);
 
+// A real token taken apart by SplitReal: its digits (before and after the
+// point, as one integer, DigitCount of them), how many of them followed the
+// point, the exponent and the sign.
+struct RealParts {
+    char Digits[ShortTextLimit];
+    int DigitCount;
+    int FractionDigits;
+    int32_t Exponent;
+    bool Negative;
+};
+
+// Real syntax: [sign] digits [. digits] [E exponent], where a digit or the
+// point must come before the exponent, the whole text (at most 255 bytes),
+// and an exponent of at most 4998 in magnitude. False for anything else.
+bool SplitReal(const unsigned char *bytes, int length, RealParts &parts);
+
 // Integer syntax: optional sign, then decimal digits or $ and hexadecimal
 // digits, the whole text. False for anything else, and for a value that
 // does not fit (decimal: 32-bit signed; hexadecimal: 32 bits).

@@ -24,8 +24,9 @@
 // exactly as the first.
 //
 // Input: four header bytes, then the contest file, the time file, the test
-// input, the expected output and the contestant's output, separated by
-// Separator. Files after the last part given are missing.
+// input, the expected output, the contestant's output and the task's
+// settings file (read by the stock judgments), separated by Separator.
+// Files after the last part given are missing.
 //   byte 0: bits 0-2 the program's own path (OwnPaths), bit 3 no program file,
 //           bit 4 a read-only program file, bit 5 the test's files for every
 //           test 1..20 (else for test 1 only), bits 6-7 the time file's kind
@@ -153,7 +154,7 @@ std::vector<std::string> SplitParts(const uint8_t *data, size_t size) {
     size_t from = 0;
     for (;;) {
         size_t at = all.find(Separator, from);
-        if (at == std::string::npos || parts.size() == 4) {
+        if (at == std::string::npos || parts.size() == 5) {
             parts.push_back(all.substr(from));
             return parts;
         }
@@ -178,6 +179,9 @@ void ResetRunState(int block) {
     ContestIdentity = FileIdentity{};
     GradeFile = TextFile{};
     OtherTask = TaskRecord{};
+    StockSettings = DefaultStockSettings;
+    StockSettingsRead = false;
+    StockSettingsFile = TextFile{};
     StdOut = TextFile{};
     IoError = 0;
     TextReadBlock = block;
@@ -233,6 +237,7 @@ void PlaceFiles(const Setup &setup) {
         if (part(1)) PlaceTimeFile(setup, task + ".st" + suffix, *part(1));
         if (part(4)) PlaceOutput(setup, task + ".ki" + suffix, *part(4), testDir + "/" + task + ".ki" + suffix);
     }
+    if (part(5)) MemoryPutFile(testDir + task + ".cfg", *part(5));
     switch ((setup.Header[3] >> 3) & 3) {
     case NoOldGrade: break;
     case OldGradeRegular: MemoryPutFile(task + ".grd", OldGradeBytes); break;
@@ -286,10 +291,39 @@ std::vector<std::string> LinesOf(const std::string &text) {
     return lines;
 }
 
+// What a malformed settings file's console line may say is wrong.
+const char *const SettingsFaults[] = {
+    "not a setting of this checker",
+    "the key is given twice",
+    "the key has no value",
+    "more than a key and a value on the line",
+    "the value is not yes or no",
+    "the value is not a tolerance (a real, 0 or more, of at most 18 digits)",
+};
+
+// A stock judgment's settings file that cannot be opened, or a malformed
+// one, stops the run after one of these lines: "... cannot be opened", or
+// "... line N: " and a fault. The task name is the run's.
+bool IsSettingsLine(const std::string &line) {
+    if (Selected == &Judgments[0]) return false;
+    std::string head = "Gradkit error: " + std::string(reinterpret_cast<const char *>(TaskName.Bytes), TaskName.Length) +
+                       ".cfg ";
+    if (line.compare(0, head.size(), head) != 0) return false;
+    std::string rest = line.substr(head.size());
+    if (rest == "cannot be opened\r\n") return true;
+    if (rest.compare(0, 5, "line ") != 0) return false;
+    size_t at = 5;
+    while (at < rest.size() && rest[at] >= '0' && rest[at] <= '9') ++at;
+    if (at == 5) return false;
+    for (const char *fault : SettingsFaults)
+        if (rest.substr(at) == std::string(": ") + fault + "\r\n") return true;
+    return false;
+}
+
 bool IsPermittedLine(const std::string &line) {
     for (const char *permitted : ConsoleLines)
         if (line == permitted) return true;
-    return false;
+    return IsSettingsLine(line);
 }
 
 // "Runtime error NNN at SSSS:OOOO." CR LF; yields NNN.

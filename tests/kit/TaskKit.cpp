@@ -49,6 +49,7 @@ Outcome RunCase(const Task &task, const Case &c) {
     const std::vector<Test> tests = TestsOf(task, c);
     Sandbox box(name + ".exe", false, BuiltProgram(task.Program));
     box.PutTestFile("verseny.dat", ContestFile(task, tests));
+    if (task.Settings) box.PutTestFile(name + ".cfg", task.Settings);
     box.PutWorkFile(name + ".exe", "");
     for (size_t index = 0; index < tests.size() && index < sizeof TestChars - 1; ++index) {
         const Test &test = tests[index];

@@ -41,11 +41,14 @@
 namespace task_kit {
 
 // The task: the build target of its checker, the maximum score of each of
-// its score rows (one to five) for the test of every case, and its name.
+// its score rows (one to five) for the test of every case, its name, and
+// the bytes of its settings file (NAME.cfg in the test directory, read by
+// the stock judgments), none when Settings is null.
 struct Task {
     const char *Program;
     std::vector<int> MaxScores = {1};
     const char *Name = "ABC";
+    const char *Settings = nullptr;
 };
 
 // A test after a case's first: its files (std::nullopt: left out), the

@@ -14,6 +14,7 @@ namespace source_numbers {
 constexpr uint16_t StartUp = 0xA950;          // framework/StartUp.cpp
 constexpr uint16_t TestPreparation = 0x3996;  // framework/TestPreparation.cpp
 constexpr uint16_t GradeFile = 0xC4FF;        // framework/GradeFile.cpp
+constexpr uint16_t TaskSettings = 0xCF19;     // framework/TaskSettings.cpp
 constexpr uint16_t Judgment = 0xA270;         // tasks/numberset/Judgment.cpp
 constexpr uint16_t TokensJudgment = 0x5655;   // tasks/tokens/Tokens.cpp
 constexpr uint16_t RealsJudgment = 0x9A01;    // tasks/reals/Reals.cpp
@@ -35,6 +36,7 @@ inline constexpr Row Rows[] = {
     {"framework/StartUp.cpp", StartUp, true},
     {"framework/TestPreparation.cpp", TestPreparation, true},
     {"framework/GradeFile.cpp", GradeFile, true},
+    {"framework/TaskSettings.cpp", TaskSettings, true},
     {"tasks/numberset/Judgment.cpp", Judgment, true},
     {"tasks/tokens/Tokens.cpp", TokensJudgment, true},
     {"tasks/reals/Reals.cpp", RealsJudgment, true},

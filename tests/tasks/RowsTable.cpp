@@ -39,7 +39,17 @@ const task_kit::Case Cases[] = {
     {"AnEmptyLineIsNotMissing", "", Expected, Lines({"1 2", "", "7"}), Grade(Correct, TooFew, Correct)},
     {"EmptyOutput", "", Expected, "", Grade(Missing, Missing, Missing)},
     {"0x1AEndsTheOutput", "", Expected, "1 2\r\nabc\x1A\r\n7\r\n", Grade(Correct, Correct, Missing)},
-    {"AnLfAloneDoesNotEndALine", "", Expected, "1 2\nabc\r\n7\r\n", Grade(TooMany, Wrong, Missing)},
+    // An LF alone ends a line as CR LF does, as Linux programs write them.
+    {"AnLfAloneEndsALine", "", Expected, "1 2\nabc\r\n7\r\n", Grade(Correct, Correct, Correct)},
+    {"LfLineEnds", "", Expected, "1 2\nabc\n7\n", Grade(Correct, Correct, Correct)},
+    {"LfLineEndsInTheExpectedOutput", "", "1 2\nabc\n7\n", Expected, Grade(Correct, Correct, Correct)},
+    {"LfLineEndsAndOneMissing", "", Expected, "1 2\nabc\n", Grade(Correct, Correct, Missing)},
+    {"AnEmptyLineEndedByAnLf", "", Expected, "1 2\n\n7\n", Grade(Correct, TooFew, Correct)},
+    {"AnLfThenACrAreTwoLineEnds", "", Expected, "1 2\n\rabc\r\n7\r\n", Grade(Correct, TooFew, Wrong)},
+    {"ABlankBeforeAnLf", "", Expected, "1 2 \nabc\t\n7", Grade(Correct, Correct, Correct)},
+    {"AByteOrderMarkBeforeTheOutput", "", Expected, "\xEF\xBB\xBF" + Expected, Grade(Correct, Correct, Correct)},
+    {"AByteOrderMarkAloneIsAnEmptyOutput", "", Expected, "\xEF\xBB\xBF", Grade(Missing, Missing, Missing)},
+    {"AByteOrderMarkOnTheSecondLine", "", Expected, "1 2\n\xEF\xBB\xBF" "abc\n7\n", Grade(Correct, Wrong, Correct)},
     {"TokensDoNotMoveBetweenLines", "", Expected, Lines({"1", "2 abc", "7"}), Grade(TooFew, Wrong, Correct)},
     {"OneTokenMoreOnALine", "", Expected, Lines({"1 2 3", "abc", "7"}), Grade(TooMany, Correct, Correct)},
     {"ALongLine", "", Lines({"1 2", std::string(1000, 'q'), "7"}), Lines({"1 2", std::string(1000, 'q'), "7"}),
@@ -61,5 +71,33 @@ const task_kit::Case OneRowCases[] = {
 };
 
 TASK_TABLE(OneRow, OneRowCases);
+
+// The settings file refuses extra lines: a token after the last row's line
+// costs that row (and only a row that was right gets "more than expected");
+// empty lines and blanks after it are no extra line.
+const task_kit::Task NoExtraLines{"checker-rows", {2, 3, 5}, "ABC", "ignore-extra-lines no\n"};
+
+const task_kit::Case NoExtraLinesCases[] = {
+    {"NothingAfterTheLastRow", "", Expected, Expected, Grade(Correct, Correct, Correct)},
+    {"EmptyLinesAndBlanksAfterTheLastRow", "", Expected, Expected + "\r\n \n\t\r\n", Grade(Correct, Correct, Correct)},
+    {"ALineAfterTheLastRow", "", Expected, Lines({"1 2", "abc", "7", "junk"}), Grade(Correct, Correct, TooMany)},
+    {"ALineAfterALinuxLastRow", "", Expected, "1 2\nabc\n7\n\njunk\n", Grade(Correct, Correct, TooMany)},
+    {"ALineAfterAWrongLastRow", "", Expected, Lines({"1 2", "abc", "8", "junk"}), Grade(Correct, Correct, Wrong)},
+    {"TheLastRowMissing", "", Expected, Lines({"1 2", "abc"}), Grade(Correct, Correct, Missing)},
+    {"AfterTheTextEnd", "", Expected, Expected + "\x1A" "junk", Grade(Correct, Correct, Correct)},
+};
+
+TASK_TABLE(NoExtraLines, NoExtraLinesCases);
+
+// Rows compare their letters without case when the settings say so; extra
+// lines stay ignored unless they say otherwise.
+const task_kit::Task AnyCase{"checker-rows", {2, 3, 5}, "ABC", "case-insensitive yes\nignore-extra-lines yes\n"};
+
+const task_kit::Case AnyCaseCases[] = {
+    {"ALineInAnotherCase", "", Expected, Lines({"1 2", "ABC", "7", "junk"}), Grade(Correct, Correct, Correct)},
+    {"ALineInAnotherCaseThatDiffers", "", Expected, Lines({"1 2", "ABD", "7"}), Grade(Correct, Wrong, Correct)},
+};
+
+TASK_TABLE(AnyCase, AnyCaseCases);
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Scan { CrOrTextEnd, BlankStopKeepingCr, BlankStop, TokenEnd };
+enum class Scan { CrOrTextEnd, BlankStopKeepingCr, BlankStop, TokenEnd, AnyLineEnd, BlankStopWithinLine };
 enum class Path { Host, Words };
 
 const char *NameOf(Scan scan) {
@@ -23,6 +23,8 @@ const char *NameOf(Scan scan) {
     case Scan::BlankStopKeepingCr: return "BlankStopKeepingCr";
     case Scan::BlankStop: return "BlankStop";
     case Scan::TokenEnd: return "TokenEnd";
+    case Scan::AnyLineEnd: return "AnyLineEnd";
+    case Scan::BlankStopWithinLine: return "BlankStopWithinLine";
     }
     return "?";
 }
@@ -44,6 +46,12 @@ const unsigned char *RunScan(Scan scan, Path path, const unsigned char *at, cons
                                   : FindByWords(at, end, AboveSpaceOrEither{0x1A, 0x1A});
     case Scan::TokenEnd:
         return path == Path::Host ? FindSpaceOrBelow(at, end) : FindByWords(at, end, SpaceOrBelow{});
+    case Scan::AnyLineEnd:
+        return path == Path::Host ? FindAnyOfThree(at, end, 0x0D, 0x0A, 0x1A)
+                                  : FindByWords(at, end, AnyOfThree{0x0D, 0x0A, 0x1A});
+    case Scan::BlankStopWithinLine:
+        return path == Path::Host ? FindAboveSpaceOrAnyOfThree(at, end, 0x0D, 0x0A, 0x1A)
+                                  : FindByWords(at, end, AboveSpaceOrAnyOfThree{0x0D, 0x0A, 0x1A});
     }
     return end;
 }
@@ -55,12 +63,16 @@ bool Stops(Scan scan, unsigned char c) {
     case Scan::BlankStopKeepingCr: return c >= 0x21 || c == 0x1A || c == 0x0D;
     case Scan::BlankStop: return c >= 0x21 || c == 0x1A;
     case Scan::TokenEnd: return c <= 0x20;
+    case Scan::AnyLineEnd: return c == 0x0D || c == 0x0A || c == 0x1A;
+    case Scan::BlankStopWithinLine: return c >= 0x21 || c == 0x0D || c == 0x0A || c == 0x1A;
     }
     return false;
 }
 
 // A byte that stops none of the scans' own kind: the background of a run.
-unsigned char Filler(Scan scan) { return scan == Scan::TokenEnd || scan == Scan::CrOrTextEnd ? 'x' : ' '; }
+unsigned char Filler(Scan scan) {
+    return scan == Scan::TokenEnd || scan == Scan::CrOrTextEnd || scan == Scan::AnyLineEnd ? 'x' : ' ';
+}
 
 // Scans a heap copy of bytes exactly as long as they are; the index found.
 long IndexFound(Scan scan, Path path, const std::string &bytes) {
@@ -96,6 +108,12 @@ const ScanCase Cases[] = {
     {"token ends at NUL", Scan::TokenEnd, std::string(31, '9') + std::string(1, '\0'), 31},
     {"high bytes are token bytes", Scan::TokenEnd, "\x80\xFF\xA0\x7F!~\x21\x20", 7},
     {"a token to the end", Scan::TokenEnd, std::string(64, 'z'), 64},
+    {"LF alone is a line end", Scan::AnyLineEnd, std::string(70, 'x') + "\n\r", 70},
+    {"0x1A among line ends", Scan::AnyLineEnd, std::string(20, ' ') + "\x1A\n", 20},
+    {"no line end in 200 bytes", Scan::AnyLineEnd, std::string(200, '\t'), 200},
+    {"LF kept among spaces", Scan::BlankStopWithinLine, std::string(130, ' ') + "\n", 130},
+    {"TAB and 0x0B skipped before a token", Scan::BlankStopWithinLine, "\t\x0B\x0C 5", 4},
+    {"0x1A kept among blanks", Scan::BlankStopWithinLine, std::string(66, '\t') + "\x1A", 66},
 };
 
 void PrintTo(const ScanCase &c, std::ostream *out) { *out << c.Name; }
@@ -174,7 +192,7 @@ TEST_P(ByteScanSweepTest, JudgesEveryByteValue) {
 // Long runs, passed in steps of 64 and 128 bytes: a stop byte at every place
 // of ranges of 140..400 bytes is found there, and nothing before it.
 TEST_P(ByteScanSweepTest, FindsTheStopByteAfterALongRun) {
-    const unsigned char stops[] = {0x0D, 0x1A, 0x20, 0x09, 'x', 0x80};
+    const unsigned char stops[] = {0x0D, 0x0A, 0x1A, 0x20, 0x09, 'x', 0x80};
     int failures = 0;
     for (int length : {140, 143, 144, 145, 191, 192, 208, 271, 272, 273, 400}) {
         for (int place = 0; place < length; ++place) {
@@ -190,7 +208,8 @@ TEST_P(ByteScanSweepTest, FindsTheStopByteAfterALongRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllScans, ByteScanSweepTest,
-    ::testing::Combine(::testing::Values(Scan::CrOrTextEnd, Scan::BlankStopKeepingCr, Scan::BlankStop, Scan::TokenEnd),
+    ::testing::Combine(::testing::Values(Scan::CrOrTextEnd, Scan::BlankStopKeepingCr, Scan::BlankStop, Scan::TokenEnd,
+                                         Scan::AnyLineEnd, Scan::BlankStopWithinLine),
                        ::testing::Values(Path::Host, Path::Words)),
     [](const ::testing::TestParamInfo<std::tuple<Scan, Path>> &info) {
         return std::string(NameOf(std::get<0>(info.param))) + (std::get<1>(info.param) == Path::Host ? "_Host" : "_Words");
@@ -209,6 +228,24 @@ TEST(ByteScanRunTest, BlankRunsOfEveryKindAreCrossedExactly) {
             withCr[201] = '\r';
             EXPECT_EQ(IndexFound(Scan::BlankStopKeepingCr, path, withCr), 201);
             EXPECT_EQ(IndexFound(Scan::BlankStop, path, withCr), 300);
+        }
+    }
+}
+
+// Two runs alike up to one pair that differs, at every place relative to the
+// 8-, 16- and 64-byte steps, by either path; and two runs alike to the end.
+// Each run is a buffer of exactly count bytes.
+TEST(AlikeBytesTest, StopsAtThePairThatDiffers) {
+    for (long count = 0; count <= 200; ++count) {
+        std::vector<unsigned char> a(count), b(count);
+        for (long i = 0; i < count; ++i) a[i] = b[i] = static_cast<unsigned char>(i * 37 + 11);
+        EXPECT_EQ(AlikeBytes(a.data(), b.data(), count), count) << count;
+        EXPECT_EQ(bytescan::DifferenceByWords(a.data(), b.data(), count), count) << count;
+        for (long at = 0; at < count; ++at) {
+            b[at] ^= 0x80;
+            EXPECT_EQ(AlikeBytes(a.data(), b.data(), count), at) << count << " " << at;
+            EXPECT_EQ(bytescan::DifferenceByWords(a.data(), b.data(), count), at) << count << " " << at;
+            b[at] ^= 0x80;
         }
     }
 }
