@@ -232,19 +232,13 @@ void Record(int16_t row, const RowVerdict &verdict, CodePlace at = CodePlace::He
 // recorded before; a correct answer usually scores MaxScore(row).
 void SetScore(int16_t row, int16_t value, CodePlace at = CodePlace::Here());
 
-// A message format (see Verdicts above) and the place of the call that
-// gives it: made from the literal at the call, so that `at` is the caller's.
-struct MessageFormat {
-    const char *Text;
-    CodePlace At;
-    MessageFormat(const char *text, CodePlace at = CodePlace::Here()) : Text(text), At(at) {}
-};
-
 // Records the message of row (1..5) for the current test: its first 80
 // bytes, replacing the one recorded before. This project's judgments write
 // MessageCorrect for a correct answer and a message beginning "HIBA: " for
 // every other verdict; grade-report shows the bytes \x94 \xA0 \xA1 \xE1 \xE9
 // \xF5 \xFA as accented letters and any other byte outside 0x20..0x7E as
-// \xHH (see the README). A row outside 1..5 stops the run with 201.
+// \xHH (see the README). A row outside 1..5 stops the run with 201: at the
+// caller's line for a ShortText; for a format (see Verdicts above; the
+// compiler checks it against its arguments), at SetMessage's own.
 void SetMessage(int16_t row, const ShortText &text, CodePlace at = CodePlace::Here());
-void SetMessage(int16_t row, MessageFormat format, ...);
+[[gnu::format(printf, 2, 3)]] void SetMessage(int16_t row, const char *format, ...);

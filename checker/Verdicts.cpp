@@ -68,11 +68,11 @@ void Record(int16_t row, const RowVerdict &verdict, CodePlace at) {
     SetMessage(row, TextOfMessage(verdict.Message), at);
 }
 
-void SetMessage(int16_t row, MessageFormat format, ...) {
+void SetMessage(int16_t row, const char *format, ...) {
     MessageText message{};
     va_list arguments;
     va_start(arguments, format);
-    FormatMessage(message, format.Text, arguments);
+    FormatMessage(message, format, arguments);
     va_end(arguments);
-    SetMessage(row, TextOfMessage(message), format.At);
+    SetMessage(row, TextOfMessage(message));
 }

@@ -495,11 +495,13 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     grading.Summary(!whole);
     // The log out first, as it was written before the tables (one file may
     // take both), unless standard error does not take it soon; after the
-    // interrupt its last lines get that long, and a second interrupt ends
-    // the wait.
+    // interrupt its last lines (the summary among them) get that long, and
+    // only a further interrupt, one that comes while they wait, ends the
+    // wait sooner.
     const auto logWait = std::chrono::steady_clock::now() + LogGrace;
-    log.Drain([whole, logWait] {
-        return Interrupts() > (whole ? 0 : 1) || std::chrono::steady_clock::now() >= logWait;
+    const int interruptsSoFar = Interrupts();
+    log.Drain([interruptsSoFar, logWait] {
+        return Interrupts() > interruptsSoFar || std::chrono::steady_clock::now() >= logWait;
     });
     if (!whole) return ExitInterrupted;
     int status = WriteResults(grading, publication, !options.Check, out, log.Stream());

@@ -25,7 +25,10 @@ std::vector<RowsByDirectory> IndexRows(const std::vector<TaskTable> &tasks) {
 // A row of maximum scores as a JSON array of numbers.
 std::string IntArray(const std::vector<int> &values) {
     std::string text = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(values[i]);
+    }
     return text + "]";
 }
 

@@ -100,7 +100,7 @@ TEST(GradeContestRuns, ProcessesLeftByACheckerThatEndedAreKilled) {
     const std::string fake =
         c.AddFakeTask("FAKE", "(setsid sleep 1234.4 &)\nsetsid sleep 1234.4 &\nsleep 0.3\n" + WriteFullMarks);
     fs::create_directories(c.Contestant("alice"));
-    Ran ran = RunWith({{"--task=" + fake, c.Contestant("alice")}, {}, false, false, false, {}, 20}).Result;
+    Ran ran = RunWith({{"--task=" + fake, c.Contestant("alice")}, {}, false, false, false, {}, 20, {}}).Result;
     EXPECT_EQ(ran.Status, 0) << ran.Err;
     EXPECT_EQ(c.ReadWork("alice", "FAKE.grd"), FullMarks);
     std::vector<pid_t> left = ProcessesRunning({"sleep", "1234.4"});
@@ -243,6 +243,22 @@ TEST(GradeContestRuns, InterruptWhileTheTablesAreWrittenWritesNoCsv) {
     EXPECT_EQ(ran.Status, 130) << ran.Err;
     EXPECT_LT(ran.Seconds, 10);
     EXPECT_TRUE(fs::is_empty(results)) << fs::directory_iterator(results)->path();
+    EXPECT_EQ(c.ReadWork("alice", "ABC.grd"), AbcRight);
+}
+
+// Started with standard input and output closed, grade-contest must not take
+// descriptor 1 for a pipe of its own and write the tables into it: the
+// tables cannot be written, and the status says so.
+TEST(GradeContestRuns, ClosedStandardOutputIsExitTwo) {
+    ContestDir c;
+    const std::string abc = AddAbc(c);
+    SolveAbc(c, "alice");
+    Conditions setup;
+    setup.Arguments = {"--task=" + abc, c.Contestant("alice")};
+    setup.Closed = {0, 1};
+    Ran ran = RunWith(setup).Result;
+    EXPECT_EQ(ran.Status, 2) << ran.Err;
+    EXPECT_TRUE(Contains(ran.Err, "grade-contest: standard output cannot be written\n")) << ran.Err;
     EXPECT_EQ(c.ReadWork("alice", "ABC.grd"), AbcRight);
 }
 

@@ -24,6 +24,7 @@ struct Conditions {
     bool IgnoreInterrupt = false;  // SIGINT ignored when it starts
     std::optional<rlimit> FileLimit;
     double Deadline = 60;
+    std::vector<int> Closed;  // standard descriptors closed when it starts
 };
 
 // What the run gave, and its processor time (user and system) in seconds.
@@ -54,6 +55,7 @@ inline Timed RunWith(const Conditions &setup) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        for (int fd : setup.Closed) close(fd);
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, setup.IgnoreInterrupt ? SIG_IGN : SIG_DFL);
         if (setup.FileLimit && setrlimit(RLIMIT_NOFILE, &*setup.FileLimit) != 0) _exit(126);

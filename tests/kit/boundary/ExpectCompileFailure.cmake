@@ -3,7 +3,7 @@
 # kit). With DEFINE empty the compiler must accept it; else, with -DDEFINE,
 # it must refuse it, and its message must name NAME: the refusal is the
 # reach that DEFINE adds, not some other fault of the file.
-set(arguments -std=c++20 -fsyntax-only -I${INCLUDE_DIR} ${SOURCE})
+set(arguments -std=c++20 -fsyntax-only -Werror=format -I${INCLUDE_DIR} ${SOURCE})
 if(DEFINE)
   list(PREPEND arguments -D${DEFINE})
 endif()

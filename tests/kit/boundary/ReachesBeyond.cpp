@@ -1,8 +1,9 @@
 // A judgment that keeps to checker/Judgment.h, and, with one of the macros
 // below defined, reaches past it to a part of the kit the header does not
-// name. Compiled as add_task_checker compiles a judgment (the judgment's
-// headers its only include folder of the kit): the plain file must build
-// and each reach must not.
+// name, or gives a message format arguments it does not take. Compiled as
+// add_task_checker compiles a judgment (the judgment's headers its only
+// include folder of the kit), with format faults as errors: the plain file
+// must build and each reach must not.
 #include "checker/Judgment.h"
 
 #ifdef INCLUDES_FRAMEWORK
@@ -32,5 +33,8 @@ void CheckTest() {
 #endif
 #ifdef WRITES_THE_GRADE_FILE
     Finish();
+#endif
+#ifdef MISFORMATS_A_MESSAGE
+    SetMessage(1, "HIBA: %s", n);
 #endif
 }
