@@ -8,12 +8,13 @@
 #include <map>
 #include <optional>
 
+#include "contest/Held.h"
 #include "contest/Layout.h"
 #include "contest/Outcome.h"
 #include "contest/Progress.h"
 #include "contest/Results.h"
 #include "contest/Runner.h"
-#include "contest/SetAside.h"
+#include "contest/Workspace.h"
 #include "report/Messages.h"
 
 #ifndef GRADE_CONTEST_VERSION
@@ -44,8 +45,8 @@ const char Usage[] =
     "\n"
     "Exit status: 0 when every run ended with 0 and every grade file was read;\n"
     "1 when some did not; 2 for a usage or setup error (nothing is run) or an output\n"
-    "that cannot be written; 130 when interrupted (every old grade file set aside is\n"
-    "back, and no results are written).\n";
+    "that cannot be written, or a contestant's directory that another grading holds;\n"
+    "130 when interrupted (no results are written).\n";
 
 struct Options {
     std::vector<std::string> Tasks;
@@ -176,10 +177,10 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
 // The whole grading, once the command line has been taken.
 class Grading {
 public:
-    Grading(const Options &options, std::vector<Task> tasks, std::vector<ContestantDir> contestants, std::ostream &err,
-            bool terminal)
-        : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)),
-          progress_(err, terminal, tasks_.size() * contestants_.size()) {
+    Grading(const Options &options, std::vector<Task> tasks, std::vector<ContestantDir> contestants,
+            const HeldDirectories &held, Workspace &workspace, std::ostream &err, bool terminal)
+        : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)), held_(held),
+          workspace_(workspace), progress_(err, terminal, tasks_.size() * contestants_.size()) {
         results_.reserve(tasks_.size());
         for (const Task &task : tasks_) results_.emplace_back(task, contestants_.size());
     }
@@ -195,7 +196,6 @@ public:
         callbacks.Finished = [this](std::size_t job, const RunEnd &end) { Finished(job, end); };
         callbacks.Tick = [this] { progress_.Tick(); };
         RunJobs(tasks_.size() * contestants_.size(), pool, callbacks);
-        started_.clear();
         return !Interrupted();
     }
 
@@ -221,8 +221,9 @@ private:
         progress_.Line(Prefix(job) + reason);
     }
 
-    // Gets a run ready: its old grade file set aside, or the row that says
-    // why it does not run.
+    // Gets a run ready: the contestant's files of its task copied into a
+    // private directory, where the checker runs; or the row that says why it
+    // does not run.
     std::optional<Launch> Prepare(std::size_t job) {
         const ContestantDir &contestant = ContestantOf(job);
         const Task &task = TaskOf(job);
@@ -230,14 +231,12 @@ private:
             Fail(job, Failure::NoDirectory, contestant.Problem);
             return std::nullopt;
         }
-        SetAside aside;
-        std::string error;
-        if (!SetAsideGradeFile(contestant.Resolved, task.Info.GradeName, aside, error)) {
-            Fail(job, Failure::NotSetAside, "old grade file not set aside, so not run: " + error);
+        std::string directory, error;
+        if (!workspace_.Copy(job, held_.Fd(job / tasks_.size()), task, directory, error)) {
+            Fail(job, Failure::NotCopied, "not run: " + error);
             return std::nullopt;
         }
-        started_[job] = aside;
-        return Launch{task.Checker, contestant.Resolved};
+        return Launch{task.Checker, directory};
     }
 
     // The console's lines, each with the run's prefix; bytes outside
@@ -256,43 +255,71 @@ private:
         if (end.ConsoleCut) progress_.Line(Prefix(job) + "console: (more, not kept)");
     }
 
-    // Settles a run: its grade read, or its failure recorded and the old
-    // grade file put back.
+    // Settles a run and removes its private copy.
     void Finished(std::size_t job, const RunEnd &end) {
-        SetAside aside = started_[job];
-        started_.erase(job);
         LogConsole(job, end);
-        Outcome outcome = Classify(end, options_.Timeout);
+        Settle(job, end);
+        workspace_.Discard(job);
+    }
+
+    // A run that ended with 0 has its grade read in its private copy and,
+    // once the report has accepted it, put into the contestant's directory;
+    // any other end leaves that directory as it was.
+    void Settle(std::size_t job, const RunEnd &end) {
+        const Outcome outcome = Classify(end, options_.Timeout);
         const std::size_t contestant = job / tasks_.size();
+        const std::string &given = ContestantOf(job).Given;
         TaskResults &results = results_[job % tasks_.size()];
-        if (outcome.Kind == Failure::None) {
-            dropper_.Drop(aside);
-            if (results.ReadGraded(contestant, ContestantOf(job).Given)) {
-                progress_.Count(Failure::None);
-            } else {
-                progress_.Count(Failure::NotRead);
-                progress_.Line(Prefix(job) + "grade file not read: " + report::DisplayName(results.Reason(contestant)));
-            }
+        if (outcome.Kind != Failure::None) {
+            results.SetFailed(contestant, given, outcome.Row);
+            progress_.Count(outcome.Kind);
+            progress_.Line(Prefix(job) + report::DisplayName(outcome.Row + ExitStatusNote(outcome, end)));
+            return;
+        }
+        if (!results.ReadGraded(contestant, given, workspace_.Root() + "/" + RunDirectoryName(job))) {
+            progress_.Count(Failure::NotRead);
+            progress_.Line(Prefix(job) + "grade file not read: " + report::DisplayName(results.Reason(contestant)));
             return;
         }
         std::string error;
-        std::string reason = outcome.Row;
-        if (end.Ended == RunEnd::How::Exited) reason += " (exit status " + std::to_string(end.Status) + ")";
-        if (!RestoreSetAside(aside, error))
-            reason += "; the old grade file stays as " + aside.AsideName + ": " + error;
-        results.SetFailed(contestant, ContestantOf(job).Given, outcome.Row);
-        progress_.Count(outcome.Kind);
-        progress_.Line(Prefix(job) + report::DisplayName(reason));
+        if (!workspace_.Install(job, held_.Fd(contestant), TaskOf(job).Info.GradeName, error)) {
+            const std::string reason = "grade file not put in place: " + error;
+            results.SetFailed(contestant, given, reason);
+            progress_.Count(Failure::NotPutInPlace);
+            progress_.Line(Prefix(job) + report::DisplayName(reason));
+            return;
+        }
+        progress_.Count(Failure::None);
+    }
+
+    // " (exit status N)" after a failed run's row in the log, unless the row
+    // says it already.
+    static std::string ExitStatusNote(const Outcome &outcome, const RunEnd &end) {
+        if (end.Ended != RunEnd::How::Exited || outcome.Kind == Failure::OtherEnd) return "";
+        return " (exit status " + std::to_string(end.Status) + ")";
     }
 
     const Options &options_;
     std::vector<Task> tasks_;
     std::vector<ContestantDir> contestants_;
+    const HeldDirectories &held_;
+    Workspace &workspace_;
     std::vector<TaskResults> results_;
-    std::map<std::size_t, SetAside> started_;  // the running jobs' set-asides
-    SetAsideDropper dropper_;
     Progress progress_;
 };
+
+// The test directory or contestant's directory that the resolved path is or
+// lies inside, in words; an empty text when none.
+std::string DirectoryAround(const std::string &resolved, const std::vector<Task> &tasks,
+                            const std::vector<ContestantDir> &contestants) {
+    std::vector<FileId> ids;
+    for (const Task &task : tasks) ids.push_back(task.Id);
+    for (const ContestantDir &c : contestants)
+        if (c.Problem.empty()) ids.push_back(c.Id);
+    std::size_t which = 0;
+    if (!InsideAny(resolved, ids, which)) return "";
+    return which < tasks.size() ? "the test directory " + tasks[which].TestDir : std::string("a contestant's directory");
+}
 
 // The CSV directory must be the organiser's: not a contestant's directory
 // or inside one (a file there could be taken for a grade file), not a test
@@ -302,16 +329,18 @@ std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Ta
     ContestantDir place = ResolveContestant(directory);
     if (!place.Problem.empty()) return "--csv " + directory + ": " + place.Problem;
     resolved = place.Resolved;
-    std::vector<FileId> ids;
-    for (const Task &task : tasks) ids.push_back(task.Id);
-    for (const ContestantDir &c : contestants)
-        if (c.Problem.empty()) ids.push_back(c.Id);
-    std::size_t which = 0;
-    if (InsideAny(resolved, ids, which))
-        return "--csv " + directory + " is or lies inside " +
-               (which < tasks.size() ? "the test directory " + tasks[which].TestDir : std::string("a contestant's directory")) +
-               "; choose another place";
+    const std::string inside = DirectoryAround(resolved, tasks, contestants);
+    if (!inside.empty()) return "--csv " + directory + " is or lies inside " + inside + "; choose another place";
     return "";
+}
+
+// The private directory must be out of every contestant's reach and out of
+// the test material: $TMPDIR naming such a place is refused.
+std::string PrivatePlaceComplaint(const std::string &root, const std::vector<Task> &tasks,
+                                  const std::vector<ContestantDir> &contestants) {
+    const std::string inside = DirectoryAround(root, tasks, contestants);
+    if (inside.empty()) return "";
+    return "the private directory " + root + " lies inside " + inside + "; set TMPDIR to another place";
 }
 
 // Every task's table, and its CSV when asked; the exit status so far.
@@ -376,7 +405,16 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
         if (!complaint.empty()) return Complain(err, complaint);
     }
 
-    Grading grading(options, std::move(tasks), std::move(contestants), err, errIsTerminal);
+    HeldDirectories held;
+    complaint = held.Hold(contestants, options.Jobs);
+    if (!complaint.empty()) return Complain(err, complaint);
+    Workspace workspace;
+    std::string error;
+    if (!workspace.Create(tasks, error)) return Complain(err, error);
+    complaint = PrivatePlaceComplaint(workspace.Root(), tasks, contestants);
+    if (!complaint.empty()) return Complain(err, complaint);
+
+    Grading grading(options, std::move(tasks), std::move(contestants), held, workspace, err, errIsTerminal);
     const bool whole = grading.RunAll();
     grading.Summary(!whole);
     if (!whole) return ExitInterrupted;

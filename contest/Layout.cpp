@@ -16,6 +16,8 @@
 #include <map>
 #include <sstream>
 
+#include "contest/Host.h"
+
 namespace contest {
 
 namespace {
@@ -98,6 +100,37 @@ std::vector<std::string> SelfAndAncestors(std::string path) {
     return chain;
 }
 
+// Equal when only the case of ASCII letters differs.
+bool EqualIgnoringAsciiCase(const std::string &a, const std::string &b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The contest file's path as the checker finds it beside itself: the exact
+// name when it opens, else the lowest entry in byte order whose name differs
+// only in letter case (VERSENY.DAT); the exact name when there is neither,
+// so that the complaint names it.
+std::string ContestFileIn(const std::string &testDir) {
+    const std::string exact = "verseny.dat";
+    const std::string prefix = testDir == "/" ? "" : testDir;
+    struct stat info {};
+    if (stat((prefix + "/" + exact).c_str(), &info) == 0) return prefix + "/" + exact;
+    int fd = -1;
+    std::vector<std::string> entries;
+    if (host::OpenDirectory(testDir, fd) == 0) host::ListEntries(fd, entries);
+    host::Close(fd);
+    std::string best;
+    for (const std::string &entry : entries)
+        if (EqualIgnoringAsciiCase(entry, exact) && (best.empty() || entry < best)) best = entry;
+    return prefix + "/" + (best.empty() ? exact : best);
+}
+
 // The names the checker makes from its path and the task name must fit its
 // 79 bytes: the contest file and a test's input or expected output (the test
 // directory, its slash, one more slash, the name and a four-byte extension),
@@ -151,7 +184,7 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
         return std::nullopt;
     }
     const std::string base = checkerFile.substr(0, checkerFile.size() - 4);
-    const std::string contestFile = (task.TestDir == "/" ? "" : task.TestDir) + "/verseny.dat";
+    const std::string contestFile = ContestFileIn(task.TestDir);
     std::optional<report::ContestTask> section = report::ReadContestTask(contestFile, base, error);
     if (!section) {
         error = contestFile + ": " + error;
@@ -170,7 +203,12 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
     error = PathLengthComplaint(task);
     if (!error.empty()) return std::nullopt;
     task.Info = report::MakeTaskInfo(task.Section.Name, task.Section);
-    task.Id = *IdOf(task.TestDir);
+    std::optional<FileId> id = IdOf(task.TestDir);
+    if (!id) {
+        error = task.TestDir + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    task.Id = *id;
     return task;
 }
 
