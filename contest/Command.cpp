@@ -194,8 +194,13 @@ public:
         PoolCallbacks callbacks;
         callbacks.Prepare = [this](std::size_t job) { return Prepare(job); };
         callbacks.Finished = [this](std::size_t job, const RunEnd &end) { Finished(job, end); };
-        callbacks.Tick = [this] { progress_.Tick(); };
+        callbacks.Tick = [this] {
+            CountInstalled();
+            progress_.Tick();
+        };
         RunJobs(tasks_.size() * contestants_.size(), pool, callbacks);
+        workspace_.Drain();
+        CountInstalled();
         return !Interrupted();
     }
 
@@ -255,7 +260,8 @@ private:
         if (end.ConsoleCut) progress_.Line(Prefix(job) + "console: (more, not kept)");
     }
 
-    // Settles a run and removes its private copy.
+    // Settles a run and removes its private copy (unless it is handed over
+    // with its grade file).
     void Finished(std::size_t job, const RunEnd &end) {
         LogConsole(job, end);
         Settle(job, end);
@@ -263,8 +269,9 @@ private:
     }
 
     // A run that ended with 0 has its grade read in its private copy and,
-    // once the report has accepted it, put into the contestant's directory;
-    // any other end leaves that directory as it was.
+    // once the report has accepted it, put into the contestant's directory
+    // (counted once it is there); any other end leaves that directory as it
+    // was.
     void Settle(std::size_t job, const RunEnd &end) {
         const Outcome outcome = Classify(end, options_.Timeout);
         const std::size_t contestant = job / tasks_.size();
@@ -276,20 +283,28 @@ private:
             progress_.Line(Prefix(job) + report::DisplayName(outcome.Row + ExitStatusNote(outcome, end)));
             return;
         }
-        if (!results.ReadGraded(contestant, given, workspace_.Root() + "/" + RunDirectoryName(job))) {
+        if (!results.ReadGraded(contestant, given, workspace_.RunDirectory(job))) {
             progress_.Count(Failure::NotRead);
             progress_.Line(Prefix(job) + "grade file not read: " + report::DisplayName(results.Reason(contestant)));
             return;
         }
-        std::string error;
-        if (!workspace_.Install(job, held_.Fd(contestant), TaskOf(job).Info.GradeName, error)) {
-            const std::string reason = "grade file not put in place: " + error;
-            results.SetFailed(contestant, given, reason);
+        workspace_.InstallLater(job, held_.Fd(contestant), TaskOf(job).Info.GradeName);
+    }
+
+    // Counts the runs whose grade file has been put in place since the last
+    // call; one that could not be has a row without a score.
+    void CountInstalled() {
+        for (const Installed &installed : workspace_.TakeInstalled()) {
+            const std::size_t job = installed.Run;
+            if (installed.Error.empty()) {
+                progress_.Count(Failure::None);
+                continue;
+            }
+            const std::string reason = "grade file not put in place: " + installed.Error;
+            results_[job % tasks_.size()].SetFailed(job / tasks_.size(), ContestantOf(job).Given, reason);
             progress_.Count(Failure::NotPutInPlace);
             progress_.Line(Prefix(job) + report::DisplayName(reason));
-            return;
         }
-        progress_.Count(Failure::None);
     }
 
     // " (exit status N)" after a failed run's row in the log, unless the row
@@ -410,7 +425,7 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     if (!complaint.empty()) return Complain(err, complaint);
     Workspace workspace;
     std::string error;
-    if (!workspace.Create(tasks, error)) return Complain(err, error);
+    if (!workspace.Create(tasks, options.Jobs, error)) return Complain(err, error);
     complaint = PrivatePlaceComplaint(workspace.Root(), tasks, contestants);
     if (!complaint.empty()) return Complain(err, complaint);
 

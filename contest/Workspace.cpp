@@ -1,5 +1,6 @@
 #include "contest/Workspace.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,10 @@ constexpr int TemporaryNameTries = 100;
 // Where a copied link leads: a name in the run's own directory that nothing
 // ever takes (the checker creates only its grade file's temporary names).
 const char NowhereTarget[] = ".grade-contest-link-not-followed";
+
+// Threads that put grade files in place: more would only wait on the same
+// disk.
+constexpr int MaxWorkers = 16;
 
 // The bits a copy keeps: read, write and execute, never set-id.
 constexpr mode_t KeptBits = 0777;
@@ -88,6 +93,9 @@ int PutInOneStep(int directory, const std::string &name, int from, mode_t mode) 
     return 0;
 }
 
+// The name a run's copy has inside the private directory.
+std::string RunDirectoryName(std::size_t run) { return "run" + std::to_string(run); }
+
 }  // namespace
 
 bool TestMaterial::Record(const std::vector<Task> &tasks, std::string &error) {
@@ -123,9 +131,10 @@ std::vector<std::string> TaskFileNames(const Task &task) {
     return names;
 }
 
-std::string RunDirectoryName(std::size_t run) { return "run" + std::to_string(run); }
+std::string Workspace::RunDirectory(std::size_t run) const { return root_ + "/" + RunDirectoryName(run); }
 
 Workspace::~Workspace() {
+    StopWorkers();
     while (!runs_.empty()) Discard(runs_.begin()->first);
     if (rootFd_ < 0) return;
     std::vector<std::string> leftovers;
@@ -135,7 +144,7 @@ Workspace::~Workspace() {
     host::RemoveDirectory(root_);
 }
 
-bool Workspace::Create(const std::vector<Task> &tasks, std::string &error) {
+bool Workspace::Create(const std::vector<Task> &tasks, int threads, std::string &error) {
     std::string pattern = TemporaryParent() + "/grade-contest-XXXXXX";
     if (int failure = host::MakePrivateDirectory(pattern)) {
         error = "a private directory cannot be made in " + TemporaryParent() + ": " + Words(failure);
@@ -146,7 +155,15 @@ bool Workspace::Create(const std::vector<Task> &tasks, std::string &error) {
         error = root_ + ": " + Words(failure);
         return false;
     }
-    return material_.Record(tasks, error);
+    if (!material_.Record(tasks, error)) return false;
+    // The workers take no signal: the interrupts and SIGCHLD are the main
+    // loop's.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    for (int i = 0; i < std::min(threads, MaxWorkers); ++i) workers_.emplace_back([this] { Work(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return true;
 }
 
 bool Workspace::Copy(std::size_t run, int contestant, const Task &task, std::string &directory, std::string &error) {
@@ -180,7 +197,7 @@ bool Workspace::Copy(std::size_t run, int contestant, const Task &task, std::str
         error = "the contestant's files cannot be copied: " + Words(failure);
         return false;
     }
-    directory = root_ + "/" + name;
+    directory = RunDirectory(run);
     return true;
 }
 
@@ -238,12 +255,83 @@ bool Workspace::Install(std::size_t run, int contestant, const std::string &grad
     return failure == 0;
 }
 
+void Workspace::InstallLater(std::size_t run, int contestant, const std::string &gradeName) {
+    auto found = runs_.find(run);
+    if (found == runs_.end()) return;
+    HandOver({run, found->second, contestant, gradeName});
+    runs_.erase(found);
+}
+
 void Workspace::Discard(std::size_t run) {
     auto found = runs_.find(run);
     if (found == runs_.end()) return;
-    host::Close(found->second);
+    const Finishing finishing{run, found->second, -1, ""};
     runs_.erase(found);
-    RemoveTree(rootFd_, RunDirectoryName(run));
+    if (workers_.empty()) Finish(finishing);
+    else HandOver(finishing);
+}
+
+std::vector<Installed> Workspace::TakeInstalled() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<Installed> taken;
+    taken.swap(installed_);
+    return taken;
+}
+
+void Workspace::Drain() {
+    std::unique_lock<std::mutex> hold(lock_);
+    idle_.wait(hold, [this] { return queue_.empty() && busy_ == 0; });
+}
+
+void Workspace::HandOver(Finishing finishing) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.push_back(std::move(finishing));
+    }
+    wake_.notify_one();
+}
+
+// Puts the grade file in place when one is to be, then removes the copy.
+void Workspace::Finish(const Finishing &finishing) {
+    if (finishing.Contestant >= 0) {
+        int fd = -1;
+        struct stat info {};
+        int failure = host::OpenIfRegular(finishing.Copy, finishing.GradeName, fd, info);
+        if (failure == 0 && fd < 0) failure = EINVAL;
+        if (failure == 0) failure = PutInOneStep(finishing.Contestant, finishing.GradeName, fd, info.st_mode & KeptBits);
+        host::Close(fd);
+        std::lock_guard<std::mutex> hold(lock_);
+        installed_.push_back({finishing.Run, failure == 0 ? "" : Words(failure)});
+    }
+    host::Close(finishing.Copy);
+    RemoveTree(rootFd_, RunDirectoryName(finishing.Run));
+}
+
+// Finishes what is handed over, until closing with nothing left.
+void Workspace::Work() {
+    std::unique_lock<std::mutex> hold(lock_);
+    while (true) {
+        wake_.wait(hold, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        Finishing next = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+        hold.unlock();
+        Finish(next);
+        hold.lock();
+        --busy_;
+        if (queue_.empty() && busy_ == 0) idle_.notify_all();
+    }
+}
+
+void Workspace::StopWorkers() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        closing_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread &worker : workers_) worker.join();
+    workers_.clear();
 }
 
 }  // namespace contest

@@ -24,10 +24,14 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,6 +56,18 @@ private:
 // grade file's: the program file, then each test's time file and output.
 std::vector<std::string> TaskFileNames(const Task &task);
 
+// A grade file put in place, or not: the run, and the system's words for
+// the failure (empty when it is in place).
+struct Installed {
+    std::size_t Run = 0;
+    std::string Error;
+};
+
+// Copies are made on the caller's thread, before each run; a finished run's
+// grade file is put in place, and its copy removed, on threads of the
+// workspace's own (one per checker at once), since the syncs of a file and
+// of a directory take a while on a disk and the next runs need not wait for
+// them.
 class Workspace {
 public:
     Workspace() = default;
@@ -59,9 +75,9 @@ public:
     Workspace(const Workspace &) = delete;
     Workspace &operator=(const Workspace &) = delete;
 
-    // Makes the private directory and records the test material; false with
-    // error set when either fails.
-    bool Create(const std::vector<Task> &tasks, std::string &error);
+    // Makes the private directory, records the test material and starts
+    // threads workers; false with error set when any of it fails.
+    bool Create(const std::vector<Task> &tasks, int threads, std::string &error);
 
     // Makes run's copy of the files of task in the contestant's directory
     // (its held descriptor); the copy's path goes to directory. False with
@@ -76,23 +92,56 @@ public:
     // holds what it held before.
     bool Install(std::size_t run, int contestant, const std::string &gradeName, std::string &error);
 
-    // Removes run's copy and whatever its checker left in it.
+    // The same, on a thread of the workspace's, then the copy removed; the
+    // outcome comes back through TakeInstalled.
+    void InstallLater(std::size_t run, int contestant, const std::string &gradeName);
+
+    // Removes run's copy and whatever its checker left in it (on a thread
+    // of the workspace's, once Create has started them).
     void Discard(std::size_t run);
+
+    // The grade files put in place, or not, since the last call.
+    std::vector<Installed> TakeInstalled();
+
+    // Waits until every grade file handed over is in place (or has failed)
+    // and every copy handed over is removed.
+    void Drain();
 
     // The private directory's path; empty before Create.
     const std::string &Root() const { return root_; }
+    // The path of run's copy, where its checker runs and leaves its grade file.
+    std::string RunDirectory(std::size_t run) const;
 
 private:
+    // A finished run handed to the threads: its copy's descriptor (theirs
+    // from then on), and, when its grade file is to be put in place, the
+    // contestant's directory and the name.
+    struct Finishing {
+        std::size_t Run = 0;
+        int Copy = -1;
+        int Contestant = -1;
+        std::string GradeName;
+    };
+
     int CopyEntry(int from, int to, const std::string &name, bool withBytes) const;
     int Stand(int to, const std::string &name, const struct stat &info) const;
+    void HandOver(Finishing finishing);
+    void Finish(const Finishing &finishing);
+    void Work();
+    void StopWorkers();
 
     std::string root_;
     int rootFd_ = -1;
-    std::map<std::size_t, int> runs_;  // each run's copy: its descriptor
+    std::map<std::size_t, int> runs_;  // each run's copy not handed over: its descriptor
     TestMaterial material_;
-};
 
-// The name a run's copy has inside the private directory.
-std::string RunDirectoryName(std::size_t run);
+    std::mutex lock_;  // guards the rest
+    std::condition_variable wake_, idle_;
+    std::deque<Finishing> queue_;
+    std::size_t busy_ = 0;
+    std::vector<Installed> installed_;
+    bool closing_ = false;
+    std::vector<std::thread> workers_;
+};
 
 }  // namespace contest

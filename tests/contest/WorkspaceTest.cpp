@@ -64,7 +64,7 @@ protected:
     // Makes run 0's copy; its directory goes to copy_.
     void Copy(contest::Workspace &workspace) {
         std::string error;
-        ASSERT_TRUE(workspace.Create({task_}, error)) << error;
+        ASSERT_TRUE(workspace.Create({task_}, 0, error)) << error;
         ASSERT_TRUE(workspace.Copy(0, alice_, task_, copy_, error)) << error;
     }
 
