@@ -178,9 +178,10 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
 class Grading {
 public:
     Grading(const Options &options, std::vector<Task> tasks, std::vector<ContestantDir> contestants,
-            const HeldDirectories &held, Workspace &workspace, std::ostream &err, bool terminal)
+            HeldDirectories &held, Workspace &workspace, std::ostream &err, bool terminal)
         : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)), held_(held),
-          workspace_(workspace), progress_(err, terminal, tasks_.size() * contestants_.size()) {
+          workspace_(workspace), unsettled_(contestants_.size(), tasks_.size()),
+          progress_(err, terminal, tasks_.size() * contestants_.size()) {
         results_.reserve(tasks_.size());
         for (const Task &task : tasks_) results_.emplace_back(task, contestants_.size());
     }
@@ -224,14 +225,24 @@ private:
         results_[job % tasks_.size()].SetFailed(job / tasks_.size(), ContestantOf(job).Given, reason);
         progress_.Count(kind);
         progress_.Line(Prefix(job) + reason);
+        SettledOne(job);
+    }
+
+    // One more of the job's contestant's runs settled; after the last, its
+    // directory is let go.
+    void SettledOne(std::size_t job) {
+        const std::size_t contestant = job / tasks_.size();
+        if (--unsettled_[contestant] == 0) held_.Release(contestant);
     }
 
     // Gets a run ready: the contestant's files of its task copied into a
     // private directory, where the checker runs; or the row that says why it
     // does not run.
     std::optional<Launch> Prepare(std::size_t job) {
-        const ContestantDir &contestant = ContestantOf(job);
+        ContestantDir &contestant = contestants_[job / tasks_.size()];
         const Task &task = TaskOf(job);
+        if (contestant.Problem.empty() && held_.Take(job / tasks_.size(), contestant, contestant.Problem) < 0)
+            contestant.Resolved.clear();
         if (!contestant.Problem.empty()) {
             Fail(job, Failure::NoDirectory, contestant.Problem);
             return std::nullopt;
@@ -281,11 +292,13 @@ private:
             results.SetFailed(contestant, given, outcome.Row);
             progress_.Count(outcome.Kind);
             progress_.Line(Prefix(job) + report::DisplayName(outcome.Row + ExitStatusNote(outcome, end)));
+            SettledOne(job);
             return;
         }
         if (!results.ReadGraded(contestant, given, workspace_.RunDirectory(job))) {
             progress_.Count(Failure::NotRead);
             progress_.Line(Prefix(job) + "grade file not read: " + report::DisplayName(results.Reason(contestant)));
+            SettledOne(job);
             return;
         }
         workspace_.InstallLater(job, held_.Fd(contestant), TaskOf(job).Info.GradeName);
@@ -296,6 +309,7 @@ private:
     void CountInstalled() {
         for (const Installed &installed : workspace_.TakeInstalled()) {
             const std::size_t job = installed.Run;
+            SettledOne(job);
             if (installed.Error.empty()) {
                 progress_.Count(Failure::None);
                 continue;
@@ -317,8 +331,9 @@ private:
     const Options &options_;
     std::vector<Task> tasks_;
     std::vector<ContestantDir> contestants_;
-    const HeldDirectories &held_;
+    HeldDirectories &held_;
     Workspace &workspace_;
+    std::vector<std::size_t> unsettled_;  // each contestant's runs not settled yet
     std::vector<TaskResults> results_;
     Progress progress_;
 };
@@ -421,7 +436,7 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     }
 
     HeldDirectories held;
-    complaint = held.Hold(contestants, options.Jobs);
+    complaint = held.Check(contestants);
     if (!complaint.empty()) return Complain(err, complaint);
     Workspace workspace;
     std::string error;

@@ -11,23 +11,27 @@ namespace contest {
 
 namespace {
 
-// Open files besides the held directories: each running checker's console
-// pipe, its private copy and the files being copied, and a few dozen for the
-// rest of the program.
-constexpr unsigned long long FilesPerJob = 4;
-constexpr unsigned long long FilesBesides = 64;
+// The refusal of a directory that another grading holds.
+std::string LockedWords(const ContestantDir &directory) {
+    return "the contestant directory " + directory.Given +
+           " is locked by another grading (a grade-contest over it still runs)";
+}
 
-// What is wrong with the limit of open files, raised as far as it goes, for
-// holding every contestant's directory; an empty text when it will do.
-std::string OpenFileLimitComplaint(std::size_t contestants, int jobs) {
-    unsigned long long limit = 0;
-    if (host::RaiseOpenFileLimit(limit) != 0) return "";
-    const unsigned long long needed = contestants + FilesBesides + FilesPerJob * static_cast<unsigned long long>(jobs);
-    if (needed <= limit) return "";
-    return "grade-contest holds every contestant's directory open while it grades: " + std::to_string(contestants) +
-           " contestants and " + std::to_string(jobs) + " checkers at once need " + std::to_string(needed) +
-           " open files, and the limit is " + std::to_string(limit) +
-           " (ulimit -n); raise it, or grade the contestants in parts";
+// Opens the directory resolved and checks that it is the one named; the
+// descriptor, or -1 with the row's words in problem.
+int OpenChecked(const ContestantDir &directory, std::string &problem) {
+    int fd = -1;
+    struct stat info {};
+    int failure = host::OpenDirectory(directory.Resolved, fd);
+    if (failure == 0) failure = host::StatOpen(fd, info);
+    if (failure == 0 && !(FileId{info.st_dev, info.st_ino} == directory.Id)) failure = ESTALE;
+    if (failure == 0) return fd;
+    host::Close(fd);
+    problem = failure == ENOENT                                                 ? "no such directory"
+              : failure == ESTALE || failure == ELOOP || failure == ENOTDIR ? "replaced since it was named"
+                                                                              : std::string("cannot be opened: ") +
+                                                                                    std::strerror(failure);
+    return -1;
 }
 
 }  // namespace
@@ -36,35 +40,42 @@ HeldDirectories::~HeldDirectories() {
     for (int fd : fds_) host::Close(fd);
 }
 
-std::string HeldDirectories::Hold(std::vector<ContestantDir> &contestants, int jobs) {
-    std::string complaint = OpenFileLimitComplaint(contestants.size(), jobs);
-    if (!complaint.empty()) return complaint;
+std::string HeldDirectories::Check(std::vector<ContestantDir> &contestants) {
     fds_.assign(contestants.size(), -1);
-    for (std::size_t i = 0; i < contestants.size(); ++i) {
-        ContestantDir &contestant = contestants[i];
+    for (ContestantDir &contestant : contestants) {
         if (!contestant.Problem.empty()) continue;
-        int fd = -1;
-        struct stat info {};
-        int failure = host::OpenDirectory(contestant.Resolved, fd);
-        if (failure == 0) failure = host::StatOpen(fd, info);
-        if (failure == 0 && !(FileId{info.st_dev, info.st_ino} == contestant.Id)) failure = ESTALE;
-        if (failure != 0) {
-            host::Close(fd);
-            contestant.Problem = failure == ENOENT ? "no such directory"
-                                 : failure == ESTALE || failure == ELOOP || failure == ENOTDIR
-                                     ? "replaced since it was named"
-                                     : std::string("cannot be opened: ") + std::strerror(failure);
+        std::string problem;
+        const int fd = OpenChecked(contestant, problem);
+        if (fd < 0) {
+            contestant.Problem = problem;
             contestant.Resolved.clear();
             continue;
         }
-        fds_[i] = fd;
-        failure = host::LockNoWait(fd);
-        if (failure == EWOULDBLOCK)
-            return "the contestant directory " + contestant.Given +
-                   " is locked by another grading (a grade-contest over it still runs); nothing is run";
+        const int failure = host::LockNoWait(fd);
+        host::Close(fd);
+        if (failure == EWOULDBLOCK) return LockedWords(contestant) + "; nothing is run";
         if (failure != 0) return "the contestant directory " + contestant.Given + " cannot be locked: " + std::strerror(failure);
     }
     return "";
+}
+
+int HeldDirectories::Take(std::size_t contestant, const ContestantDir &directory, std::string &problem) {
+    if (fds_[contestant] >= 0) return fds_[contestant];
+    const int fd = OpenChecked(directory, problem);
+    if (fd < 0) return -1;
+    const int failure = host::LockNoWait(fd);
+    if (failure != 0) {
+        host::Close(fd);
+        problem = failure == EWOULDBLOCK ? LockedWords(directory) : std::string("cannot be locked: ") + std::strerror(failure);
+        return -1;
+    }
+    fds_[contestant] = fd;
+    return fd;
+}
+
+void HeldDirectories::Release(std::size_t contestant) {
+    host::Close(fds_[contestant]);
+    fds_[contestant] = -1;
 }
 
 }  // namespace contest

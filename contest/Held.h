@@ -1,11 +1,15 @@
-// Every contestant's directory, held for the whole grading: opened once at
-// start-up (its last part not a link), checked to be the very directory the
-// contestant list resolved (device and inode), and locked (flock on the
-// directory itself), so that a second grade-contest over the same directory
-// refuses at once instead of undoing this one's work. Each of the
-// contestant's files is then reached through the descriptor, never through
-// the path again: a directory renamed and replaced by a link or by another
-// directory meanwhile changes nothing of what the runs read and write.
+// The contestants' directories, held while their runs last. At start-up
+// each is opened (its last part not a link), checked to be the very
+// directory the contestant list resolved (device and inode), and its lock
+// tried (flock on the directory itself), so that a grading over a directory
+// that another grade-contest is grading refuses at once. Before a
+// contestant's first run its directory is opened once more, checked against
+// the same identity and locked, and it is held so until its last run is
+// settled: each of the contestant's files is reached through that
+// descriptor, never through the path again, and a directory renamed
+// meanwhile and replaced by a link or by another directory changes nothing
+// of what the runs read and write. (Holding every directory for the whole
+// grading would cost each checker's start a descriptor table that large.)
 #pragma once
 
 #include <cstddef>
@@ -23,16 +27,21 @@ public:
     HeldDirectories(const HeldDirectories &) = delete;
     HeldDirectories &operator=(const HeldDirectories &) = delete;
 
-    // Opens and locks the directory of every contestant without a Problem;
-    // one that is gone, or is no longer the directory resolved, gets a
-    // Problem (a row, no run). jobs is the number of checkers at once, for
-    // the open files needed. Returns the complaint that stops the grading
-    // (another grading holds a directory, too few open files), or an empty
-    // text.
-    std::string Hold(std::vector<ContestantDir> &contestants, int jobs);
+    // The start-up check of every contestant without a Problem: one that is
+    // gone, or is no longer the directory resolved, gets a Problem (a row,
+    // no run). Returns the complaint that stops the grading (a directory
+    // that another grading holds), or an empty text.
+    std::string Check(std::vector<ContestantDir> &contestants);
 
-    // The contestant's descriptor; -1 for one with a Problem.
-    int Fd(std::size_t contestant) const { return fds_[contestant]; }
+    // Opens, checks and locks the contestant's directory for its runs; its
+    // descriptor, or -1 with problem set (the row's words).
+    int Take(std::size_t contestant, const ContestantDir &directory, std::string &problem);
+
+    // The descriptor taken; -1 when none is held.
+    int Fd(std::size_t contestant) const { return contestant < fds_.size() ? fds_[contestant] : -1; }
+
+    // Lets go of the contestant's directory once its last run is settled.
+    void Release(std::size_t contestant);
 
 private:
     std::vector<int> fds_;

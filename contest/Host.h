@@ -75,9 +75,10 @@ int LockNoWait(int fd);
 // (mkdtemp); the name made replaces the pattern.
 int MakePrivateDirectory(std::string &pattern);
 
-// Raises the soft limit of open files to the hard one; the limit reached
-// goes to limit.
-int RaiseOpenFileLimit(unsigned long long &limit);
+// True when path is a directory in memory (tmpfs) with the sticky bit set,
+// as /dev/shm is: a place where anybody may make a directory of their own
+// that nobody else may rename or remove.
+bool IsStickyMemoryDirectory(const std::string &path);
 
 // Closes a descriptor (an interrupted close has closed it all the same).
 void Close(int fd);

@@ -2,10 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>  // FICLONE
+#include <linux/fs.h>     // FICLONE
+#include <linux/magic.h>  // TMPFS_MAGIC
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,16 +187,11 @@ int MakePrivateDirectory(std::string &pattern) {
     return 0;
 }
 
-int RaiseOpenFileLimit(unsigned long long &limit) {
-    struct rlimit files {};
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return errno;
-    if (files.rlim_cur != files.rlim_max) {
-        struct rlimit raised = files;
-        raised.rlim_cur = files.rlim_max;
-        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
-    }
-    limit = files.rlim_cur == RLIM_INFINITY ? ~0ULL : static_cast<unsigned long long>(files.rlim_cur);
-    return 0;
+bool IsStickyMemoryDirectory(const std::string &path) {
+    struct statfs system {};
+    struct stat info {};
+    return statfs(path.c_str(), &system) == 0 && system.f_type == TMPFS_MAGIC && lstat(path.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0;
 }
 
 void Close(int fd) {

@@ -22,9 +22,7 @@ namespace contest {
 
 namespace {
 
-// The checker reads only the first 79 bytes of a file name, and grades 1 to
-// 20 tests of 1 to 5 rows.
-constexpr std::size_t CheckerNameBytes = 79;
+// The checker grades 1 to 20 tests of 1 to 5 rows.
 constexpr int MaxTests = 20;
 constexpr int MaxRows = 5;
 
@@ -100,18 +98,6 @@ std::vector<std::string> SelfAndAncestors(std::string path) {
     return chain;
 }
 
-// Equal when only the case of ASCII letters differs.
-bool EqualIgnoringAsciiCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The contest file's path as the checker finds it beside itself: the exact
 // name when it opens, else the lowest entry in byte order whose name differs
 // only in letter case (VERSENY.DAT); the exact name when there is neither,
@@ -127,7 +113,7 @@ std::string ContestFileIn(const std::string &testDir) {
     host::Close(fd);
     std::string best;
     for (const std::string &entry : entries)
-        if (EqualIgnoringAsciiCase(entry, exact) && (best.empty() || entry < best)) best = entry;
+        if (UpperAscii(entry) == UpperAscii(exact) && (best.empty() || entry < best)) best = entry;
     return prefix + "/" + (best.empty() ? exact : best);
 }
 
@@ -145,6 +131,12 @@ std::string PathLengthComplaint(const Task &task) {
 }
 
 }  // namespace
+
+std::string UpperAscii(std::string name) {
+    for (char &c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
 
 std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
     struct stat info {};

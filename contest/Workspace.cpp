@@ -14,9 +14,7 @@ namespace contest {
 
 namespace {
 
-// The checker uses the first 79 bytes of a file name, and names a test's
-// files by one character each.
-constexpr std::size_t CheckerNameBytes = 79;
+// The checker names a test's files by one character each.
 const char TestCharacters[] = "123456789abcdefghijk";
 
 // How many temporary names are tried in a contestant's directory when one is
@@ -30,25 +28,23 @@ const char NowhereTarget[] = ".grade-contest-link-not-followed";
 // Threads that put grade files in place: more would only wait on the same
 // disk.
 constexpr int MaxWorkers = 16;
+constexpr std::size_t WaitingPerWorker = 4;
 
 // The bits a copy keeps: read, write and execute, never set-id.
 constexpr mode_t KeptBits = 0777;
-
-// A name as the checker compares it: ASCII letters upper-cased.
-std::string UpperAscii(std::string name) {
-    for (char &c : name)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
 
 // The system's words for a failure.
 std::string Words(int failure) { return std::strerror(failure); }
 
 // The directory the private one is made in: $TMPDIR when it is an absolute
-// path, else /tmp.
+// path; else /dev/shm when it is in memory, since the checker syncs its
+// grade file and its directory, which in a copy that is removed afterwards
+// is time lost on a disk; else /tmp.
 std::string TemporaryParent() {
     const char *chosen = std::getenv("TMPDIR");
-    std::string parent = chosen && chosen[0] == '/' ? chosen : "/tmp";
+    std::string parent = chosen && chosen[0] == '/' ? chosen
+                         : host::IsStickyMemoryDirectory("/dev/shm") ? "/dev/shm"
+                                                                     : "/tmp";
     while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
     return parent;
 }
@@ -285,7 +281,9 @@ void Workspace::Drain() {
 
 void Workspace::HandOver(Finishing finishing) {
     {
-        std::lock_guard<std::mutex> hold(lock_);
+        // Each copy waiting holds a descriptor: a few per thread may wait.
+        std::unique_lock<std::mutex> hold(lock_);
+        idle_.wait(hold, [this] { return queue_.size() < WaitingPerWorker * workers_.size(); });
         queue_.push_back(std::move(finishing));
     }
     wake_.notify_one();
@@ -320,7 +318,7 @@ void Workspace::Work() {
         Finish(next);
         hold.lock();
         --busy_;
-        if (queue_.empty() && busy_ == 0) idle_.notify_all();
+        idle_.notify_all();
     }
 }
 

@@ -2,8 +2,8 @@
 // task, in a directory of grade-contest's own, and the one step that puts a
 // grade file the report accepted into the contestant's directory.
 //
-// The private directory is made at start-up (mode 0700, under $TMPDIR or
-// /tmp) and removed with everything in it at the end; each run gets a
+// The private directory is made at start-up (mode 0700, under $TMPDIR, else
+// /dev/shm where it is in memory, else /tmp) and removed with everything in it at the end; each run gets a
 // directory of its own inside it. A contestant's directory is only ever
 // reached through the descriptor held for it (Held.h), and nothing in the
 // copy leads out of the copy:

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -200,6 +201,33 @@ TEST_F(WorkspaceTest, GradeFileIsPutInPlaceInOneStepWithTheCheckersBits) {
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ + "/alice"), {}), 1);
 }
 
+TEST_F(WorkspaceTest, GradeFilesPutInPlaceOnTheWorkspacesThreadsComeBackEach) {
+    std::string error;
+    contest::Workspace workspace;
+    ASSERT_TRUE(workspace.Create({task_}, 3, error)) << error;
+    std::vector<std::string> copies(6);
+    for (std::size_t run = 0; run < copies.size(); ++run) {
+        ASSERT_TRUE(workspace.Copy(run, alice_, task_, copies[run], error)) << error;
+        // Runs 0 to 4 leave a grade file of their own; run 5 none.
+        if (run < 5) Put(copies[run] + "/T" + std::to_string(run) + ".grd", "grade " + std::to_string(run));
+    }
+    for (std::size_t run = 0; run < copies.size(); ++run)
+        workspace.InstallLater(run, alice_, "T" + std::to_string(run) + ".grd");
+    workspace.Drain();
+    std::vector<contest::Installed> installed = workspace.TakeInstalled();
+    std::sort(installed.begin(), installed.end(), [](const auto &a, const auto &b) { return a.Run < b.Run; });
+    ASSERT_EQ(installed.size(), 6u);
+    for (std::size_t run = 0; run < 5; ++run) {
+        EXPECT_EQ(installed[run].Run, run);
+        EXPECT_EQ(installed[run].Error, "");
+        EXPECT_EQ(Read(Alice("T" + std::to_string(run) + ".grd")), "grade " + std::to_string(run));
+    }
+    EXPECT_EQ(installed[5].Error, "No such file or directory");
+    EXPECT_FALSE(fs::exists(Alice("T5.grd")));
+    for (const std::string &copy : copies) EXPECT_FALSE(fs::exists(copy)) << copy;
+    EXPECT_TRUE(workspace.TakeInstalled().empty());
+}
+
 TEST_F(WorkspaceTest, FailedInstallChangesNothing) {
     Put(Alice("ABC.grd"), "old");
     contest::Workspace workspace;
@@ -238,29 +266,45 @@ TEST_F(WorkspaceTest, DiscardAndTheEndRemoveEverything) {
 // A contestant directory resolved at start-up, as Layout resolves it.
 contest::ContestantDir Resolved(const std::string &path) { return contest::ResolveContestant(path); }
 
-TEST_F(WorkspaceTest, HeldDirectoryIsLockedAgainstASecondHolder) {
-    std::vector<contest::ContestantDir> first{Resolved(root_ + "/alice")}, second{Resolved(root_ + "/alice")};
+TEST_F(WorkspaceTest, HeldDirectoryIsLockedAgainstASecondGrading) {
+    const std::string alice = root_ + "/alice";
+    std::vector<contest::ContestantDir> first{Resolved(alice)}, second{Resolved(alice)};
     contest::HeldDirectories held, other;
-    EXPECT_EQ(held.Hold(first, 2), "");
-    EXPECT_GE(held.Fd(0), 0);
-    EXPECT_EQ(other.Hold(second, 2), "the contestant directory " + root_ +
-                                         "/alice is locked by another grading (a grade-contest over it still runs); "
-                                         "nothing is run");
+    EXPECT_EQ(held.Check(first), "");
+    std::string problem;
+    ASSERT_GE(held.Take(0, first[0], problem), 0) << problem;
+    // While the first holds it, the second refuses at start-up and cannot
+    // take it later.
+    EXPECT_EQ(other.Check(second), "the contestant directory " + alice +
+                                       " is locked by another grading (a grade-contest over it still runs); "
+                                       "nothing is run");
+    EXPECT_EQ(other.Take(0, second[0], problem), -1);
+    EXPECT_EQ(problem, "the contestant directory " + alice +
+                           " is locked by another grading (a grade-contest over it still runs)");
+    held.Release(0);
+    EXPECT_EQ(held.Fd(0), -1);
+    EXPECT_GE(other.Take(0, second[0], problem), 0);
 }
 
+// alice replaced by a link to bob's directory, bob by a new directory:
+// neither is the directory named, at start-up or when its runs begin.
 TEST_F(WorkspaceTest, DirectoryReplacedSinceItWasNamedIsNotHeld) {
     fs::create_directories(root_ + "/bob");
-    std::vector<contest::ContestantDir> contestants{Resolved(root_ + "/alice"), Resolved(root_ + "/bob")};
+    std::vector<contest::ContestantDir> atStart{Resolved(root_ + "/alice"), Resolved(root_ + "/bob")};
+    std::vector<contest::ContestantDir> later = atStart;
+    contest::HeldDirectories checked, taken;
+    EXPECT_EQ(taken.Check(later), "");
     fs::rename(root_ + "/alice", root_ + "/alice.moved");
     fs::create_directory_symlink(root_ + "/bob", root_ + "/alice");
     fs::rename(root_ + "/bob", root_ + "/bob.moved");
     fs::create_directories(root_ + "/bob");
-    contest::HeldDirectories held;
-    EXPECT_EQ(held.Hold(contestants, 2), "");
-    EXPECT_EQ(held.Fd(0), -1);
-    EXPECT_EQ(contestants[0].Problem, "replaced since it was named");
-    EXPECT_EQ(held.Fd(1), -1);
-    EXPECT_EQ(contestants[1].Problem, "replaced since it was named");
+    for (std::size_t i = 0; i < later.size(); ++i) {
+        std::string problem;
+        EXPECT_EQ(taken.Take(i, later[i], problem), -1);
+        EXPECT_EQ(problem, "replaced since it was named");
+    }
+    EXPECT_EQ(checked.Check(atStart), "");
+    for (const contest::ContestantDir &contestant : atStart) EXPECT_EQ(contestant.Problem, "replaced since it was named");
 }
 
 }  // namespace
