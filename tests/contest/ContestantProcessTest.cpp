@@ -5,6 +5,7 @@
 // old grade file's permission bits, a grade file the report refuses, and
 // the contest file in another letter case.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,6 +250,39 @@ TEST(GradeContest, SecondGradingOfTheSameDirectoryRefuses) {
     Ran again = RunGradeContest({"--task=" + abc, c.Contestant("alice")});
     EXPECT_EQ(again.Status, 0) << again.Err;
     EXPECT_EQ(c.ReadWork("alice", "ABC.grd"), AbcRight);
+}
+
+// grade-contest killed with SIGKILL while a checker runs: the contestant's
+// directory holds what it held (the checker writes in the private copy,
+// which stays behind, as the README says).
+TEST(GradeContest, KilledWhileACheckerRunsLeavesTheDirectoryAsItWas) {
+    ContestDir c;
+    const std::string mark = c.Root() + "/begun";
+    const std::string slow = c.AddFakeTask("SLOW", "echo $$ > '" + mark + ".tmp'; mv '" + mark + ".tmp' '" + mark +
+                                                       "'\nsleep 1\nprintf '  1\\r\\n 1.1 HELYES\\r\\n18 \\r\\n' > SLOW.grd");
+    c.PutWork("alice", "SLOW.grd", "the old grade file");
+    c.PutWork("alice", "SLOW.ki1", "an output");
+    const auto before = Snapshot(c.Contestant("alice"));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(GRADE_CONTEST_BINARY, GRADE_CONTEST_BINARY, ("--task=" + slow).c_str(), c.Contestant("alice").c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1000 && !fs::exists(mark); ++i) usleep(10000);
+    ASSERT_TRUE(fs::exists(mark));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    // The checker, left alone, ends and writes its grade file in the copy.
+    const pid_t checker = std::stoi(Read(mark));
+    for (int i = 0; i < 300 && kill(checker, 0) == 0; ++i) usleep(10000);
+    kill(-checker, SIGKILL);
+    EXPECT_EQ(Snapshot(c.Contestant("alice")), before);
+    EXPECT_EQ(c.PrivateLeftovers().size(), 1u);
 }
 
 // The old grade file's permission bits, as the checker treats them by hand:
