@@ -26,6 +26,10 @@ int OpenDirectoryAt(int directory, const std::string &name, int &fd);
 // The status of an open file.
 int StatOpen(int fd, struct stat &info);
 
+// The status of what the entry leads to, links followed (for the test
+// material, whose links the checker follows).
+int StatFollowingLinks(int directory, const std::string &name, struct stat &info);
+
 // The entry's own status (a link as a link) to info, and, only when it is a
 // regular file, that very file opened for reading to fd (else fd is -1). No
 // FIFO or device is ever opened: the entry is first opened as a path only

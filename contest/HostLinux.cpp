@@ -96,6 +96,10 @@ int OpenDirectoryAt(int directory, const std::string &name, int &fd) {
 
 int StatOpen(int fd, struct stat &info) { return Result(fstat(fd, &info)); }
 
+int StatFollowingLinks(int directory, const std::string &name, struct stat &info) {
+    return Result(fstatat(directory, name.c_str(), &info, 0));
+}
+
 int OpenIfRegular(int directory, const std::string &name, int &fd, struct stat &info) {
     fd = -1;
     const int path = openat(directory, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);

@@ -107,7 +107,7 @@ bool TestMaterial::Record(const std::vector<Task> &tasks, std::string &error) {
         }
         for (const std::string &entry : entries) {
             struct stat info {};
-            if (stat((task.TestDir + "/" + entry).c_str(), &info) == 0) files_.emplace(info.st_dev, info.st_ino);
+            if (host::StatFollowingLinks(fd, entry, info) == 0) files_.emplace(info.st_dev, info.st_ino);
         }
         host::Close(fd);
     }
@@ -254,8 +254,10 @@ bool Workspace::Install(std::size_t run, int contestant, const std::string &grad
 void Workspace::InstallLater(std::size_t run, int contestant, const std::string &gradeName) {
     auto found = runs_.find(run);
     if (found == runs_.end()) return;
-    HandOver({run, found->second, contestant, gradeName});
+    const Finishing finishing{run, found->second, contestant, gradeName};
     runs_.erase(found);
+    if (workers_.empty()) Finish(finishing);
+    else HandOver(finishing);
 }
 
 void Workspace::Discard(std::size_t run) {
