@@ -341,6 +341,25 @@ TEST(GradeContest, GradeFileTheReportRefusesIsNotPutInPlace) {
     EXPECT_EQ(c.PrivateLeftovers(), std::vector<std::string>{});
 }
 
+// A grade file accepted but not put in place (here a directory has taken
+// its name in the contestant's directory during the run) gets a row that
+// says so, and leaves no temporary file.
+TEST(GradeContest, GradeFileThatCannotBePutInPlaceGetsARow) {
+    ContestDir c;
+    const std::string fake = c.AddFakeTask("FAKE", "mkdir -p '" + c.Contestant("alice") + "/FAKE.grd/inside'\n"
+                                                   "printf '  1\\r\\n 1.1 HELYES\\r\\n18 \\r\\n' > FAKE.grd");
+    c.PutWork("alice", "FAKE.ki1", "an output");
+    Ran ran = RunGradeContest({"--task=" + fake, c.Contestant("alice")});
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_TRUE(Contains(ran.Out, "\n     alice       not read: grade file not put in place: Is a directory\n")) << ran.Out;
+    EXPECT_TRUE(Contains(ran.Err, c.Contestant("alice") + " FAKE: grade file not put in place: Is a directory\n"))
+        << ran.Err;
+    EXPECT_TRUE(Contains(ran.Err, "1 failed (grade file not put in place: 1)")) << ran.Err;
+    EXPECT_TRUE(fs::is_directory(c.Contestant("alice") + "/FAKE.grd/inside"));
+    EXPECT_TRUE(Leftovers(c.Contestant("alice")).empty());
+    EXPECT_EQ(c.PrivateLeftovers(), std::vector<std::string>{});
+}
+
 // The contest file is found as the checker finds it: the exact name first,
 // else the lowest name in byte order that differs only in letter case. The
 // other file has no section for the task (grade-contest would refuse it,
