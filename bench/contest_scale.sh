@@ -9,6 +9,8 @@
 #   CONTEST_CONTESTANTS  number of contestants (default 10000)
 #   BENCH_ROUNDS         samples of each (default 5)
 #   BENCH_JOBS           runs at once (default: the number of processors)
+#   CONTEST_BASELINE     another grade-contest program (an earlier build) to
+#                        time in the same samples, for comparison
 # Usage: bash bench/contest_scale.sh   (from any directory; builds into build-contest-bench/)
 set -euo pipefail
 
@@ -62,6 +64,8 @@ seq -f 'c/%05g' 0 $((count - 1)) | xargs -P 6 -n 200 sh -c 'for d; do cp -R temp
 task_args=()
 for task in "${tasks[@]}"; do task_args+=(--task "tests/$task"); done
 run_contest() { "$contest" -j "$jobs" "${task_args[@]}" -C c >table.txt 2>log.txt; }
+baseline=${CONTEST_BASELINE:-}
+run_baseline() { "$baseline" -j "$jobs" "${task_args[@]}" -C c >table-baseline.txt 2>log-baseline.txt; }
 # The README's recipe, for every contestant and task in the same order.
 run_xargs() {
   for d in c/*/; do
@@ -81,16 +85,26 @@ seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 
 echo "$count contestants x ${#tasks[@]} tasks, $jobs at once"
 run_contest || true
-xs=() gs=()
+xs=() gs=() bs=()
 for ((r = 1; r <= rounds; r++)); do
   x=$(milliseconds run_xargs)
   g=$(milliseconds run_contest)
   xs+=("$x") gs+=("$g")
-  echo "  sample $r: xargs $(seconds "$x") s, grade-contest $(seconds "$g") s"
+  line="  sample $r: xargs $(seconds "$x") s, grade-contest $(seconds "$g") s"
+  if [[ -n "$baseline" ]]; then
+    b=$(milliseconds run_baseline)
+    bs+=("$b")
+    line+=", baseline $(seconds "$b") s"
+  fi
+  echo "$line"
 done
 x=$(median "${xs[@]}")
 g=$(median "${gs[@]}")
 echo "median: xargs $(seconds "$x") s, grade-contest $(seconds "$g") s, ratio $(awk -v g="$g" -v x="$x" 'BEGIN { printf "%.3f", g / x }')"
+if [[ -n "$baseline" ]]; then
+  b=$(median "${bs[@]}")
+  echo "baseline: $(seconds "$b") s, grade-contest against it $(awk -v g="$g" -v b="$b" 'BEGIN { printf "%.3f", g / b }')"
+fi
 echo "contestants a minute: xargs $((count * 60000 / x)), grade-contest $((count * 60000 / g))"
 tail -n 1 log.txt
 /usr/bin/time -f "grade-contest peak resident memory: %M KiB" "$contest" -j "$jobs" "${task_args[@]}" -C c \

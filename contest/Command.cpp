@@ -11,14 +11,15 @@
 #include <optional>
 #include <sstream>
 
+#include "contest/Held.h"
 #include "contest/Layout.h"
 #include "contest/MaterialCheck.h"
 #include "contest/Outcome.h"
 #include "contest/Progress.h"
 #include "contest/Results.h"
 #include "contest/Runner.h"
-#include "contest/SetAside.h"
 #include "contest/Standings.h"
+#include "contest/Workspace.h"
 #include "contest/Writer.h"
 #include "report/Messages.h"
 
@@ -62,9 +63,9 @@ const char Usage[] =
     "Exit status: 0 when every run ended with 0 and every grade file was read;\n"
     "1 when some did not, or a grade file holds a TEST ERROR (a fault of the test\n"
     "material); 2 for a usage or setup error, refused test material (nothing is\n"
-    "run) or a reference solution short of a maximum, or an output\n"
-    "that cannot be written; 130 when interrupted (every old grade file set aside is\n"
-    "back, and no results are written).\n";
+    "run), a reference solution short of a maximum, an output that cannot be\n"
+    "written, or a contestant's directory that another grading holds; 130 when\n"
+    "interrupted (no results are written).\n";
 
 struct Options {
     std::vector<std::string> Tasks;
@@ -229,9 +230,10 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
 // The whole grading, once the command line has been taken.
 class Grading {
 public:
-    Grading(const Options &options, std::vector<Task> tasks, std::vector<ContestantDir> contestants, std::ostream &err,
-            bool terminal)
-        : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)),
+    Grading(const Options &options, std::vector<Task> tasks, std::vector<ContestantDir> contestants,
+            HeldDirectories &held, Workspace &workspace, std::ostream &err, bool terminal)
+        : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)), held_(held),
+          workspace_(workspace), unsettled_(contestants_.size(), tasks_.size()),
           progress_(err, terminal, tasks_.size() * contestants_.size()) {
         results_.reserve(tasks_.size());
         for (const Task &task : tasks_) results_.emplace_back(task, contestants_.size());
@@ -245,9 +247,13 @@ public:
         PoolCallbacks callbacks;
         callbacks.Prepare = [this](std::size_t job) { return Prepare(job); };
         callbacks.Finished = [this](std::size_t job, const RunEnd &end) { Finished(job, end); };
-        callbacks.Tick = [this] { progress_.Tick(); };
+        callbacks.Tick = [this] {
+            CountInstalled();
+            progress_.Tick();
+        };
         RunJobs(tasks_.size() * contestants_.size(), pool, callbacks);
-        started_.clear();
+        workspace_.Drain();
+        CountInstalled();
         return !Interrupted();
     }
 
@@ -272,25 +278,34 @@ private:
         results_[job % tasks_.size()].SetFailed(job / tasks_.size(), ContestantOf(job).Given, reason);
         progress_.Count(kind);
         progress_.Line(Prefix(job) + reason);
+        SettledOne(job);
     }
 
-    // Gets a run ready: its old grade file set aside, or the row that says
-    // why it does not run.
+    // One more of the job's contestant's runs settled; after the last, its
+    // directory is let go.
+    void SettledOne(std::size_t job) {
+        const std::size_t contestant = job / tasks_.size();
+        if (--unsettled_[contestant] == 0) held_.Release(contestant);
+    }
+
+    // Gets a run ready: the contestant's files of its task copied into a
+    // private directory, where the checker runs; or the row that says why it
+    // does not run.
     std::optional<Launch> Prepare(std::size_t job) {
-        const ContestantDir &contestant = ContestantOf(job);
+        ContestantDir &contestant = contestants_[job / tasks_.size()];
         const Task &task = TaskOf(job);
+        if (contestant.Problem.empty() && held_.Take(job / tasks_.size(), contestant, contestant.Problem) < 0)
+            contestant.Resolved.clear();
         if (!contestant.Problem.empty()) {
             Fail(job, Failure::NoDirectory, contestant.Problem);
             return std::nullopt;
         }
-        SetAside aside;
-        std::string error;
-        if (!SetAsideGradeFile(contestant.Resolved, task.Info.GradeName, aside, error)) {
-            Fail(job, Failure::NotSetAside, "old grade file not set aside, so not run: " + error);
+        std::string directory, error;
+        if (!workspace_.Copy(job, held_.Fd(job / tasks_.size()), task, directory, error)) {
+            Fail(job, Failure::NotCopied, "not run: " + error);
             return std::nullopt;
         }
-        started_[job] = aside;
-        return Launch{task.Checker, contestant.Resolved};
+        return Launch{task.Checker, directory};
     }
 
     // The console's lines, each with the run's prefix; bytes outside
@@ -309,42 +324,78 @@ private:
         if (end.ConsoleCut) progress_.Line(Prefix(job) + "console: (more, not kept)");
     }
 
-    // Settles a run: its grade read, or its failure recorded and the old
-    // grade file put back.
+    // Settles a run and removes its private copy (unless it is handed over
+    // with its grade file).
     void Finished(std::size_t job, const RunEnd &end) {
-        SetAside aside = started_[job];
-        started_.erase(job);
         LogConsole(job, end);
-        Outcome outcome = Classify(end, options_.Timeout);
+        Settle(job, end);
+        workspace_.Discard(job);
+    }
+
+    // A run that ended with 0 has its grade read in its private copy and,
+    // once the report has accepted it, put into the contestant's directory
+    // (counted once it is there); any other end leaves that directory as it
+    // was.
+    void Settle(std::size_t job, const RunEnd &end) {
+        const Outcome outcome = Classify(end, options_.Timeout);
         const std::size_t contestant = job / tasks_.size();
+        const std::string &given = ContestantOf(job).Given;
         TaskResults &results = results_[job % tasks_.size()];
-        if (outcome.Kind == Failure::None) {
-            dropper_.Drop(aside);
-            if (results.ReadGraded(contestant, ContestantOf(job).Given)) {
-                progress_.Count(Failure::None);
-            } else {
-                progress_.Count(Failure::NotRead);
-                progress_.Line(Prefix(job) + "grade file not read: " + report::DisplayName(results.Reason(contestant)));
-            }
+        if (outcome.Kind != Failure::None) {
+            results.SetFailed(contestant, given, outcome.Row);
+            progress_.Count(outcome.Kind);
+            progress_.Line(Prefix(job) + report::DisplayName(outcome.Log));
+            SettledOne(job);
             return;
         }
-        std::string error;
-        std::string reason = outcome.Log;
-        if (!RestoreSetAside(aside, error))
-            reason += "; the old grade file stays as " + aside.AsideName + ": " + error;
-        results.SetFailed(contestant, ContestantOf(job).Given, outcome.Row);
-        progress_.Count(outcome.Kind);
-        progress_.Line(Prefix(job) + report::DisplayName(reason));
+        if (!results.ReadGraded(contestant, given, workspace_.RunDirectory(job))) {
+            progress_.Count(Failure::NotRead);
+            progress_.Line(Prefix(job) + "grade file not read: " + report::DisplayName(results.Reason(contestant)));
+            SettledOne(job);
+            return;
+        }
+        workspace_.InstallLater(job, held_.Fd(contestant), TaskOf(job).Info.GradeName);
+    }
+
+    // Counts the runs whose grade file has been put in place since the last
+    // call; one that could not be has a row without a score.
+    void CountInstalled() {
+        for (const Installed &installed : workspace_.TakeInstalled()) {
+            const std::size_t job = installed.Run;
+            SettledOne(job);
+            if (installed.Error.empty()) {
+                progress_.Count(Failure::None);
+                continue;
+            }
+            const std::string reason = "grade file not put in place: " + installed.Error;
+            results_[job % tasks_.size()].SetFailed(job / tasks_.size(), ContestantOf(job).Given, reason);
+            progress_.Count(Failure::NotPutInPlace);
+            progress_.Line(Prefix(job) + report::DisplayName(reason));
+        }
     }
 
     const Options &options_;
     std::vector<Task> tasks_;
     std::vector<ContestantDir> contestants_;
+    HeldDirectories &held_;
+    Workspace &workspace_;
+    std::vector<std::size_t> unsettled_;  // each contestant's runs not settled yet
     std::vector<TaskResults> results_;
-    std::map<std::size_t, SetAside> started_;  // the running jobs' set-asides
-    SetAsideDropper dropper_;
     Progress progress_;
 };
+
+// The test directory or contestant's directory that the resolved path is or
+// lies inside, in words; an empty text when none.
+std::string DirectoryAround(const std::string &resolved, const std::vector<Task> &tasks,
+                            const std::vector<ContestantDir> &contestants) {
+    std::vector<FileId> ids;
+    for (const Task &task : tasks) ids.push_back(task.Id);
+    for (const ContestantDir &c : contestants)
+        if (c.Problem.empty()) ids.push_back(c.Id);
+    std::size_t which = 0;
+    if (!InsideAny(resolved, ids, which)) return "";
+    return which < tasks.size() ? "the test directory " + tasks[which].TestDir : std::string("a contestant's directory");
+}
 
 // The CSV directory must be the organiser's: not a contestant's directory
 // or inside one (a file there could be taken for a grade file), not a test
@@ -354,16 +405,18 @@ std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Ta
     ContestantDir place = ResolveContestant(directory);
     if (!place.Problem.empty()) return "--csv " + directory + ": " + place.Problem;
     resolved = place.Resolved;
-    std::vector<FileId> ids;
-    for (const Task &task : tasks) ids.push_back(task.Id);
-    for (const ContestantDir &c : contestants)
-        if (c.Problem.empty()) ids.push_back(c.Id);
-    std::size_t which = 0;
-    if (InsideAny(resolved, ids, which))
-        return "--csv " + directory + " is or lies inside " +
-               (which < tasks.size() ? "the test directory " + tasks[which].TestDir : std::string("a contestant's directory")) +
-               "; choose another place";
+    const std::string inside = DirectoryAround(resolved, tasks, contestants);
+    if (!inside.empty()) return "--csv " + directory + " is or lies inside " + inside + "; choose another place";
     return "";
+}
+
+// The private directory must be out of every contestant's reach and out of
+// the test material: $TMPDIR naming such a place is refused.
+std::string PrivatePlaceComplaint(const std::string &root, const std::vector<Task> &tasks,
+                                  const std::vector<ContestantDir> &contestants) {
+    const std::string inside = DirectoryAround(root, tasks, contestants);
+    if (inside.empty()) return "";
+    return "the private directory " + root + " lies inside " + inside + "; set TMPDIR to another place";
 }
 
 // Bytes of log lines queued for standard error at most (see Writer.h).
@@ -484,10 +537,19 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     if (!plan.Complaint.empty()) return Complain(err, plan.Complaint);
     options.Jobs = plan.Jobs;
 
+    HeldDirectories held;
+    complaint = held.Check(contestants);
+    if (!complaint.empty()) return Complain(err, complaint);
+    Workspace workspace;
+    std::string error;
+    if (!workspace.Create(tasks, options.Jobs, error)) return Complain(err, error);
+    complaint = PrivatePlaceComplaint(workspace.Root(), tasks, contestants);
+    if (!complaint.empty()) return Complain(err, complaint);
+
     // From here on nothing writes to err but the log's thread.
     Writer log(err, LogBound, "log lines");
     if (!plan.Note.empty()) log.Stream() << "grade-contest: " << plan.Note << '\n' << std::flush;
-    Grading grading(options, std::move(tasks), std::move(contestants), log.Stream(), errIsTerminal);
+    Grading grading(options, std::move(tasks), std::move(contestants), held, workspace, log.Stream(), errIsTerminal);
     const bool whole = grading.RunAll();
     std::size_t testMaterial = 0;
     for (TaskResults &results : grading.Results()) testMaterial += CountTestMaterialRuns(results.SortedRows());

@@ -2,24 +2,27 @@
 // several at once, and writes each task's results as grade-report does. It
 // owns finding the tasks (each with its contest file section, read by
 // report_core as the checker reads it) and the contestants' directories and
-// keeping checkers out of the test material (Layout.h), moving an old grade
-// file aside for a run and back after it (SetAside.h), running the checkers
+// keeping checkers out of the test material (Layout.h), holding and locking
+// each contestant's directory (Held.h), each run's private copy of the
+// contestant's files and the one step that puts an accepted grade file in
+// place (Workspace.h), its system calls (Host.h), running the checkers
 // (Runner.h), what a run's end means (Outcome.h), the log, progress and
 // summary (Progress.h), output that never holds up the runs (Writer.h), the
 // results through report_core (Results.h), the test material checked before
 // any run (MaterialCheck.h), the standings and the results files
-// (Standings.h) and the command line (Command.h); its system calls are
-// Host.h's. It never reads or writes a grade file itself,
-// nor the contest file: that is report_core's and the checker's.
+// (Standings.h) and the command line (Command.h). It never parses a grade
+// file itself, nor the contest file: that is report_core's and the checker's.
 #pragma once
 
 #include "contest/Command.h"
+#include "contest/Held.h"
+#include "contest/Host.h"
 #include "contest/Layout.h"
 #include "contest/MaterialCheck.h"
 #include "contest/Outcome.h"
 #include "contest/Progress.h"
 #include "contest/Results.h"
 #include "contest/Runner.h"
-#include "contest/SetAside.h"
 #include "contest/Standings.h"
+#include "contest/Workspace.h"
 #include "contest/Writer.h"

@@ -16,13 +16,13 @@
 #include <map>
 #include <sstream>
 
+#include "contest/Host.h"
+
 namespace contest {
 
 namespace {
 
-// The checker reads only the first 79 bytes of a file name, and grades 1 to
-// 20 tests of 1 to 5 rows.
-constexpr std::size_t CheckerNameBytes = 79;
+// The checker grades 1 to 20 tests of 1 to 5 rows.
 constexpr int MaxTests = 20;
 constexpr int MaxRows = 5;
 
@@ -100,6 +100,25 @@ std::vector<std::string> SelfAndAncestors(std::string path) {
     return chain;
 }
 
+// The contest file's path as the checker finds it beside itself: the exact
+// name when it opens, else the lowest entry in byte order whose name differs
+// only in letter case (VERSENY.DAT); the exact name when there is neither,
+// so that the complaint names it.
+std::string ContestFileIn(const std::string &testDir) {
+    const std::string exact = "verseny.dat";
+    const std::string prefix = testDir == "/" ? "" : testDir;
+    struct stat info {};
+    if (stat((prefix + "/" + exact).c_str(), &info) == 0) return prefix + "/" + exact;
+    int fd = -1;
+    std::vector<std::string> entries;
+    if (host::OpenDirectory(testDir, fd) == 0) host::ListEntries(fd, entries);
+    host::Close(fd);
+    std::string best;
+    for (const std::string &entry : entries)
+        if (UpperAscii(entry) == UpperAscii(exact) && (best.empty() || entry < best)) best = entry;
+    return prefix + "/" + (best.empty() ? exact : best);
+}
+
 // The names the checker makes from its path and the task name must fit its
 // 79 bytes: the contest file and a test's input or expected output (the test
 // directory, its slash, one more slash, the name and a four-byte extension),
@@ -114,6 +133,12 @@ std::string PathLengthComplaint(const Task &task) {
 }
 
 }  // namespace
+
+std::string UpperAscii(std::string name) {
+    for (char &c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
 
 std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
     struct stat info {};
@@ -153,7 +178,7 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
         return std::nullopt;
     }
     const std::string base = checkerFile.substr(0, checkerFile.size() - 4);
-    const std::string contestFile = (task.TestDir == "/" ? "" : task.TestDir) + "/verseny.dat";
+    const std::string contestFile = ContestFileIn(task.TestDir);
     std::optional<report::ContestTask> section = report::ReadContestTask(contestFile, base, error);
     if (!section) {
         error = contestFile + ": " + error;
@@ -172,7 +197,12 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
     error = PathLengthComplaint(task);
     if (!error.empty()) return std::nullopt;
     task.Info = report::MakeTaskInfo(task.Section.Name, task.Section);
-    task.Id = *IdOf(task.TestDir);
+    std::optional<FileId> id = IdOf(task.TestDir);
+    if (!id) {
+        error = task.TestDir + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    task.Id = *id;
     return task;
 }
 

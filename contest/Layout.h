@@ -16,6 +16,13 @@
 
 namespace contest {
 
+// The checker uses only the first 79 bytes of a file name.
+constexpr std::size_t CheckerNameBytes = 79;
+
+// A name as the checker compares names when it looks for one in another
+// letter case: its ASCII letters upper-cased.
+std::string UpperAscii(std::string name);
+
 // A file's identity: its device and inode.
 struct FileId {
     dev_t Device = 0;

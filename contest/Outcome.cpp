@@ -14,9 +14,10 @@ const char *FailureName(Failure kind) {
     case Failure::Killed: return "killed after the time limit";
     case Failure::OtherEnd: return "other end";
     case Failure::NotStarted: return "not started";
-    case Failure::NotSetAside: return "old grade file not set aside";
+    case Failure::NotCopied: return "files not copied";
     case Failure::NoDirectory: return "no directory";
     case Failure::NotRead: return "grade file not read";
+    case Failure::NotPutInPlace: return "grade file not put in place";
     }
     return "";
 }

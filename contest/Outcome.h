@@ -17,11 +17,12 @@ enum class Failure {
     Killed,              // killed after the time limit
     OtherEnd,            // another exit status, or a signal from elsewhere
     NotStarted,          // the checker could not be started
-    NotSetAside,         // the old grade file could not be moved aside: no run
+    NotCopied,           // the contestant's files could not be copied: no run
     NoDirectory,         // the contestant's directory is not there: no run
     NotRead,             // the run ended with 0, but its grade file was not read
+    NotPutInPlace,       // read, but not put into the contestant's directory
 };
-constexpr int FailureKinds = 10;
+constexpr int FailureKinds = 11;
 
 // The summary's words for a kind ("run-time error"), followed there by its count.
 const char *FailureName(Failure kind);

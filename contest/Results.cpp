@@ -21,9 +21,12 @@ void TaskResults::SetFailed(std::size_t contestant, const std::string &directory
     row.Error = reason;
 }
 
-bool TaskResults::ReadGraded(std::size_t contestant, const std::string &directory) {
-    rows_[contestant] = report::ReadContestant(directory, task_.Info);
-    return rows_[contestant].Grade.has_value();
+bool TaskResults::ReadGraded(std::size_t contestant, const std::string &directory, const std::string &from) {
+    report::Contestant &row = rows_[contestant];
+    row = report::ReadContestant(from, task_.Info);
+    row.Directory = directory;
+    row.Name = report::ContestantName(directory);
+    return row.Grade.has_value();
 }
 
 void TaskResults::Sort() {

@@ -19,9 +19,10 @@ public:
 
     // A row without a score: the run did not end with 0, or never ran.
     void SetFailed(std::size_t contestant, const std::string &directory, const std::string &reason);
-    // Reads the grade file that a run ending with 0 left; false when it could
-    // not be read (the row then says why).
-    bool ReadGraded(std::size_t contestant, const std::string &directory);
+    // Reads the grade file that a run ending with 0 left in from (its
+    // private copy), for the row of the contestant's directory as given;
+    // false when it could not be read (the row then says why).
+    bool ReadGraded(std::size_t contestant, const std::string &directory, const std::string &from);
     // The row's reason, for a row without a score.
     const std::string &Reason(std::size_t contestant) const { return rows_[contestant].Error; }
 

@@ -71,10 +71,14 @@ int Interrupts();
 
 // Descriptors: a checker gets at least ChildDescriptors (its standard three
 // and the files it opens at once, with room to spare); grade-contest keeps
-// ReservedDescriptors for itself and DescriptorsPerRun for each run.
+// ReservedDescriptors for itself and DescriptorsPerRun for each run: its
+// console pipe, its contestant's directory held, and the workspace's share
+// (Workspace.h): runs waiting to have their grade put in place, up to four a
+// worker, each holding its copy and its contestant's directory, and the
+// worker's own two files.
 constexpr long ChildDescriptors = 32;
 constexpr long ReservedDescriptors = 32;
-constexpr long DescriptorsPerRun = 2;
+constexpr long DescriptorsPerRun = 12;
 
 // What the open-file limit allows.
 struct DescriptorPlan {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,7 +56,8 @@ inline std::string Read(const std::string &path) {
     return all.str();
 }
 
-// Every name in a directory that a set-aside or a temporary file would have.
+// Every name in a directory that a temporary file (or an old set-aside)
+// would have.
 inline std::vector<std::string> Leftovers(const std::string &directory) {
     std::vector<std::string> found;
     for (const auto &entry : fs::directory_iterator(directory)) {
@@ -144,7 +146,9 @@ inline Ran RunGradeContest(const std::vector<std::string> &arguments, const std:
     return ran;
 }
 
-// A contest on disk: <root>/tests/<task>/ and <root>/contestants/<name>/.
+// A contest on disk: <root>/tests/<task>/ and <root>/contestants/<name>/,
+// and <root>/private/, where grade-contest makes its private directory
+// while the contest exists (TMPDIR for the programs started meanwhile).
 class ContestDir {
 public:
     ContestDir() {
@@ -153,8 +157,20 @@ public:
         root_ = pattern;
         fs::create_directories(root_ + "/tests");
         fs::create_directories(root_ + "/contestants");
+        fs::create_directories(root_ + "/private");
+        // As /tmp itself: a program that drops its rights (run-contest runs
+        // the contestants' programs as nobody) must reach a private
+        // directory made there.
+        fs::permissions(root_, fs::perms(0755));
+        fs::permissions(root_ + "/private", fs::perms(01777));
+        const char *before = std::getenv("TMPDIR");
+        if (before) tmpdirBefore_ = before;
+        hadTmpdir_ = before != nullptr;
+        setenv("TMPDIR", (root_ + "/private").c_str(), 1);
     }
     ~ContestDir() {
+        if (hadTmpdir_) setenv("TMPDIR", tmpdirBefore_.c_str(), 1);
+        else unsetenv("TMPDIR");
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -198,8 +214,17 @@ public:
         return Read(Contestant(contestant) + "/" + name);
     }
 
+    // What grade-contest left in the place of its private directories.
+    std::vector<std::string> PrivateLeftovers() const {
+        std::vector<std::string> found;
+        for (const auto &entry : fs::directory_iterator(root_ + "/private")) found.push_back(entry.path().string());
+        return found;
+    }
+
 private:
     std::string root_;
+    std::string tmpdirBefore_;
+    bool hadTmpdir_ = false;
 };
 
 }  // namespace contest_test

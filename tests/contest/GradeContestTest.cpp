@@ -67,6 +67,7 @@ bool Contains(const std::string &text, const std::string &part) { return text.fi
 
 void ExpectNoLeftovers(const ContestDir &c, const std::vector<std::string> &who) {
     for (const std::string &name : who) EXPECT_TRUE(Leftovers(c.Contestant(name)).empty()) << name;
+    EXPECT_EQ(c.PrivateLeftovers(), std::vector<std::string>{});
 }
 
 TEST(GradeContest, GradesEveryTaskOfEveryContestant) {
@@ -224,6 +225,7 @@ struct EndCase {
     const char *Name;
     std::string Script;  // after writing a full-marks FAKE.grd
     std::string Row;
+    std::string Log;     // the log's line for the run, after the prefix
 };
 void PrintTo(const EndCase &c, std::ostream *out) { *out << c.Name; }
 
@@ -238,16 +240,19 @@ TEST_P(FailedEnds, GetARowWithoutScore) {
     EXPECT_EQ(ran.Status, 1) << ran.Err;
     EXPECT_TRUE(Contains(ran.Out, "\n     alice       not read: " + GetParam().Row + "\n")) << ran.Out;
     EXPECT_EQ(c.ReadWork("alice", "FAKE.grd"), "the old grade file");
+    EXPECT_TRUE(Contains(ran.Err, c.Contestant("alice") + " FAKE: " + GetParam().Log + "\n")) << ran.Err;
     ExpectNoLeftovers(c, {"alice"});
 }
 
 const EndCase EndCases[] = {
-    {"ContestFileMissing", "printf 'verseny.dat file does not exist\\r\\n'; exit 1", "contest file missing"},
+    {"ContestFileMissing", "printf 'verseny.dat file does not exist\\r\\n'; exit 1", "contest file missing",
+     "contest file missing (exit status 1)"},
     {"RunTimeError", "printf 'Runtime error 201 at A950:0012.\\r\\n'; exit 201",
-     "checker stopped: run-time error 201 at A950:0012"},
-    {"Interrupted", "exit 255", "interrupted"},
-    {"OtherStatus", "exit 7", "checker stopped: exit status 7"},
-    {"Signal", "kill -SEGV $$", "checker stopped by signal 11 (Segmentation fault)"},
+     "checker stopped: run-time error 201 at A950:0012", "checker stopped: run-time error 201 at A950:0012 (exit status 201)"},
+    {"Interrupted", "exit 255", "interrupted", "interrupted (exit status 255)"},
+    {"OtherStatus", "exit 9", "checker stopped: exit status 9", "checker stopped: exit status 9"},
+    {"Signal", "kill -SEGV $$", "checker stopped by signal 11 (Segmentation fault)",
+     "checker stopped by signal 11 (Segmentation fault)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(GradeContest, FailedEnds, ::testing::ValuesIn(EndCases),
@@ -294,7 +299,11 @@ TEST(GradeContest, PlantedCaseVariantsAreNeverRead) {
     EXPECT_EQ(c.ReadWork("alice", "pqr.grd"), PqrRight);
 }
 
-TEST(GradeContest, PlantedLinksAndFifosAreMovedNotFollowed) {
+// Under the grade file's name, a link (whatever it points to) or a FIFO
+// stops the run with run-time error 5, as by hand: the checker never writes
+// through a link nor replaces what is not a regular file. Each entry stays
+// as it was, and what a link points to is left alone.
+TEST(GradeContest, PlantedLinksAndFifosUnderTheGradeNameStopTheRun) {
     ContestDir c;
     const std::string abc = AddAbc(c);
     Put(c.Root() + "/elsewhere/ABC.grd", "someone else's grade file");
@@ -305,13 +314,15 @@ TEST(GradeContest, PlantedLinksAndFifosAreMovedNotFollowed) {
     mkfifo((c.Contestant("carol") + "/ABC.grd").c_str(), 0666);
     symlink("/dev/zero", (c.Contestant("dave") + "/ABC.grd").c_str());
     Ran ran = RunGradeContest({"--task=" + abc, "-C", c.Contestants()}, {}, 60);
-    EXPECT_EQ(ran.Status, 0) << ran.Err;
-    for (const char *who : {"alice", "bob", "carol", "dave"}) {
-        struct stat info {};
-        ASSERT_EQ(lstat((c.Contestant(who) + "/ABC.grd").c_str(), &info), 0) << who;
-        EXPECT_TRUE(S_ISREG(info.st_mode)) << who;
-        EXPECT_EQ(c.ReadWork(who, "ABC.grd"), AbcRight) << who;
-    }
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    for (const char *who : {"alice", "bob", "carol", "dave"})
+        EXPECT_TRUE(std::regex_search(ran.Out, std::regex(std::string("\n +") + who +
+                                                          " +not read: checker stopped: run-time error 5 at C4FF:[0-9A-F]{4}\n")))
+            << who << ran.Out;
+    EXPECT_EQ(std::filesystem::read_symlink(c.Contestant("alice") + "/ABC.grd"), c.Root() + "/elsewhere/ABC.grd");
+    EXPECT_EQ(std::filesystem::read_symlink(c.Contestant("bob") + "/ABC.grd"), "pipe");
+    EXPECT_TRUE(std::filesystem::is_fifo(c.Contestant("carol") + "/ABC.grd"));
+    EXPECT_EQ(std::filesystem::read_symlink(c.Contestant("dave") + "/ABC.grd"), "/dev/zero");
     EXPECT_EQ(Read(c.Root() + "/elsewhere/ABC.grd"), "someone else's grade file");
     EXPECT_TRUE(std::filesystem::is_fifo(c.Contestant("bob") + "/pipe"));
     ExpectNoLeftovers(c, {"alice", "bob", "carol", "dave"});
@@ -357,8 +368,8 @@ TEST(GradeContest, HangingCheckerIsKilled) {
 }
 
 // Ctrl-C while checkers run: nothing more starts, the running ones end (by
-// the interrupt, or killed when they ignore it), every old grade file set
-// aside is back, and no results are written.
+// the interrupt, or killed when they ignore it), every old grade file is as
+// it was, the private copies are gone, and no results are written.
 struct InterruptCase {
     const char *Name;
     std::string Script;
@@ -367,20 +378,21 @@ void PrintTo(const InterruptCase &c, std::ostream *out) { *out << c.Name; }
 
 class Interrupt : public ::testing::TestWithParam<InterruptCase> {};
 
-TEST_P(Interrupt, PutsEveryOldGradeFileBack) {
+TEST_P(Interrupt, LeavesEveryOldGradeFile) {
     ContestDir c;
-    const std::string slow = c.AddFakeTask("SLOW", GetParam().Script);
+    // Each run leaves a mark that it has begun, outside every contestant's
+    // directory.
+    std::filesystem::create_directory(c.Root() + "/begun");
+    const std::string slow = c.AddFakeTask("SLOW", ": > '" + c.Root() + "/begun/'$$\n" + GetParam().Script);
     std::vector<std::string> who;
     for (int i = 0; i < 6; ++i) {
         who.push_back("c" + std::to_string(i));
         c.PutWork(who.back(), "SLOW.grd", "old grade of " + who.back());
     }
-    auto threeAside = [&] {
-        std::size_t aside = 0;
-        for (const std::string &name : who) aside += Leftovers(c.Contestant(name)).size();
-        return aside >= 3;
+    auto threeBegun = [&] {
+        return std::distance(std::filesystem::directory_iterator(c.Root() + "/begun"), {}) >= 3;
     };
-    Ran ran = RunGradeContest({"--task=" + slow, "-j3", "-C", c.Contestants()}, threeAside, 60);
+    Ran ran = RunGradeContest({"--task=" + slow, "-j3", "-C", c.Contestants()}, threeBegun, 60);
     EXPECT_EQ(ran.Status, 130) << ran.Err;
     EXPECT_LT(ran.Seconds, 20);
     EXPECT_EQ(ran.Out, "");

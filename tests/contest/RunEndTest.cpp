@@ -356,11 +356,11 @@ TEST_P(FileLimits, LeaveEveryCheckerEnough) {
 
 const LimitCase LimitCases[] = {
     {"SevenAtMostIsRefused", 7, 7, "1", 2,
-     "grade-contest: the limit of open files (7) is below the 34 that a checker and grade-contest need: raise it "
+     "grade-contest: the limit of open files (7) is below the 44 that a checker and grade-contest need: raise it "
      "(ulimit -n)"},
     {"SevenRaisedTowardsTheHardLimit", 7, 4096, "4", 0, ""},
-    {"JobsBoundedByTheLimit", 40, 40, "8", 0,
-     "grade-contest: 4 checkers at once, not 8: the limit of open files (40) leaves room for no more"},
+    {"JobsBoundedByTheLimit", 80, 80, "8", 0,
+     "grade-contest: 4 checkers at once, not 8: the limit of open files (80) leaves room for no more"},
 };
 
 INSTANTIATE_TEST_SUITE_P(GradeContestRuns, FileLimits, ::testing::ValuesIn(LimitCases),

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(RunnerFaults, HandlerSetup, ::testing::ValuesIn(SetupCa
                          [](const auto &info) { return std::string(info.param.Name); });
 
 // The open-file limit: raised towards the hard limit as far as the jobs
-// need (32 for grade-contest, 2 a run, at least 32 for a checker), the jobs
+// need (32 for grade-contest, 12 a run, at least 32 for a checker), the jobs
 // bounded by what it then allows, or a refusal.
 struct LimitCase {
     const char *Name;
@@ -187,16 +187,16 @@ TEST_P(Descriptors, PlanTheJobs) {
 
 const LimitCase LimitCases[] = {
     {"EnoughAlready", 1024, 4096, 8, false, 8, 1024, "", ""},
-    {"RaisedAsFarAsNeeded", 64, 100000, 100, false, 100, 232, "", ""},
-    {"RaisedToTheHardAndBounded", 64, 100, 100, false, 34, 100,
-     "34 checkers at once, not 100: the limit of open files (100) leaves room for no more", ""},
-    {"NotRaisedAndBounded", 64, 100000, 100, true, 16, 64,
-     "16 checkers at once, not 100: the limit of open files (64) leaves room for no more", ""},
+    {"RaisedAsFarAsNeeded", 64, 100000, 100, false, 100, 1232, "", ""},
+    {"RaisedToTheHardAndBounded", 64, 100, 100, false, 5, 100,
+     "5 checkers at once, not 100: the limit of open files (100) leaves room for no more", ""},
+    {"NotRaisedAndBounded", 64, 100000, 100, true, 2, 64,
+     "2 checkers at once, not 100: the limit of open files (64) leaves room for no more", ""},
     {"Unlimited", RLIM_INFINITY, RLIM_INFINITY, 4096, false, 4096, RLIM_INFINITY, "", ""},
     {"TooFewAtMost", 20, 20, 1, false, 0, 20, "",
-     "the limit of open files (20) is below the 34 that a checker and grade-contest need: raise it (ulimit -n)"},
+     "the limit of open files (20) is below the 44 that a checker and grade-contest need: raise it (ulimit -n)"},
     {"TooFewNotRaised", 7, 4096, 1, true, 0, 7, "",
-     "the limit of open files (7) is below the 34 that a checker and grade-contest need: raise it (ulimit -n)"},
+     "the limit of open files (7) is below the 44 that a checker and grade-contest need: raise it (ulimit -n)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RunnerFaults, Descriptors, ::testing::ValuesIn(LimitCases),
