@@ -18,6 +18,11 @@ need cmake
 need make
 # run-contest's sandbox.
 need bubblewrap
+# The man pages: help2man makes the tools' pages from their --help, pandoc
+# the checkers' from Markdown (docs/man/); groff renders them for the test.
+need help2man
+need pandoc
+need groff-base
 if [[ "${1:-}" != examples ]]; then
   need libgtest-dev
   need libbenchmark-dev

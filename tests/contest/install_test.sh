@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # `cmake --install` of this build into a throw-away prefix puts every
-# program on the prefix's bin/ and the README beside the docs, each program
-# starts from there, a task author's own folder (tests/contest/author/)
-# builds a checker against the installed CMake package, and CPack makes the
-# Debian package of the same files.
+# program on the prefix's bin/, the documents (the README, docs/, the
+# changelog and the licence) in share/doc/contest-checker/ and a man page
+# for every program in share/man/man1/ that renders without a warning, each
+# program starts from there, a task author's own folder
+# (tests/contest/author/) builds a checker against the installed CMake
+# package, and CPack makes the Debian package of the same files.
 # Usage: install_test.sh BUILD_DIR PROGRAM...
 set -euo pipefail
 build=$1
@@ -15,7 +17,27 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for program in "$@"; do
   [[ -x "$scratch/prefix/bin/$program" ]] || { echo "bin/$program not installed"; exit 1; }
 done
-[[ -f "$scratch/prefix/share/doc/contest-checker/README.md" ]] || { echo "README not installed"; exit 1; }
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+# Every document of the tree, by its path under share/doc/contest-checker/.
+documents=(README.md CHANGELOG.md LICENSE)
+for doc in "$source_dir"/docs/*.md; do documents+=("docs/${doc##*/}"); done
+for doc in "${documents[@]}"; do
+  cmp -s "$source_dir/$doc" "$scratch/prefix/share/doc/contest-checker/$doc" ||
+    { echo "share/doc/contest-checker/$doc not installed as it is in the tree"; exit 1; }
+done
+# The man pages: one for every program (the guard too), each rendering
+# without a warning to a page that names its program.
+pages=("$@")
+[[ " $* " == *" run-contest "* ]] && pages+=(run-contest-guard)
+for program in "${pages[@]}"; do
+  page="$scratch/prefix/share/man/man1/$program.1"
+  [[ -f "$page" ]] || { echo "share/man/man1/$program.1 not installed"; exit 1; }
+  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+  [[ -z "$warnings" ]] || { echo "$program.1 renders with warnings: $warnings"; exit 1; }
+  rendered=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx)
+  grep -q "^NAME$" <<<"$rendered" && grep -Eq "^ +$program +- " <<<"$rendered" ||
+    { echo "$program.1 does not render to a page naming $program:"; echo "$rendered" | head -8; exit 1; }
+done
 PATH="$scratch/prefix/bin:$PATH" grade-contest --version | grep -qx 'grade-contest 1.0.0' ||
   { echo "grade-contest from the PATH gives no version"; exit 1; }
 if [[ " $* " == *" run-contest "* ]]; then
@@ -74,7 +96,12 @@ if command -v dpkg-deb >/dev/null; then
   for program in "$@"; do
     grep -q " ./usr/bin/$program\$" <<<"$listing" || { echo "the package lacks usr/bin/$program"; exit 1; }
   done
-  grep -q ' ./usr/share/doc/contest-checker/README.md$' <<<"$listing" || { echo "the package lacks the README"; exit 1; }
+  for doc in "${documents[@]}"; do
+    grep -q " ./usr/share/doc/contest-checker/$doc\$" <<<"$listing" || { echo "the package lacks $doc"; exit 1; }
+  done
+  for program in "${pages[@]}"; do
+    grep -q " ./usr/share/man/man1/$program.1\$" <<<"$listing" || { echo "the package lacks the man page of $program"; exit 1; }
+  done
   for file in include/contest-checker/checker/Judgment.h include/contest-checker/checker/Messages.h \
               include/contest-checker/textfiles/TextTypes.h lib/cmake/ContestChecker/ContestCheckerConfig.cmake \
               lib/cmake/ContestChecker/TaskChecker.cmake lib/libcontest-checker-checker_entry.a; do

@@ -1,7 +1,7 @@
 // Source file numbers of run-time error locations: the program's
 // SourceFileNumber gives the numbers written down in support/SourceNumbers.h,
-// and the README's location table lists exactly those numbers for the
-// checker's files.
+// and the reference's location table (docs/reference.md) lists exactly those
+// numbers for the checker's files.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,19 +16,19 @@
 
 namespace {
 
-std::string Readme() {
-    std::ifstream in(README_PATH);
+std::string Reference() {
+    std::ifstream in(REFERENCE_PATH);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
 }
 
-// The README's table: source file -> the number listed for it.
-std::map<std::string, unsigned> ReadmeRows() {
-    std::string readme = Readme();
+// The reference's table: source file -> the number listed for it.
+std::map<std::string, unsigned> ReferenceRows() {
+    std::string reference = Reference();
     std::regex row(R"(\| ([0-9A-F]{4}) \| ((?:textfiles|framework|checker|platform|tasks/\w+)/\w+\.cpp))");
     std::map<std::string, unsigned> rows;
-    for (std::sregex_iterator it(readme.begin(), readme.end(), row), end; it != end; ++it)
+    for (std::sregex_iterator it(reference.begin(), reference.end(), row), end; it != end; ++it)
         rows[(*it)[2].str()] = std::stoul((*it)[1].str(), nullptr, 16);
     return rows;
 }
@@ -42,11 +42,11 @@ TEST(LocationTable, SourceFileNumberGivesTheWrittenNumbers) {
     }
 }
 
-TEST(LocationTable, ReadmeListsTheWrittenNumbers) {
-    std::map<std::string, unsigned> listed = ReadmeRows();
+TEST(LocationTable, ReferenceListsTheWrittenNumbers) {
+    std::map<std::string, unsigned> listed = ReferenceRows();
     std::map<std::string, unsigned> written;
     for (const source_numbers::Row &row : source_numbers::Rows)
-        if (row.InReadme) written[row.Path] = row.Number;
+        if (row.InReference) written[row.Path] = row.Number;
     EXPECT_EQ(listed, written);
 }
 

@@ -1,6 +1,7 @@
 // Each stock message's bytes, as checker/Messages.h writes them, are the
-// ones the README's table of messages shows beside its name. The README is
-// where the expected bytes are written down (\xHH for a byte above 0x7F).
+// ones the formats' table of messages (docs/formats.md) shows beside its
+// name. That table is where the expected bytes are written down (\xHH for
+// a byte above 0x7F).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,8 +27,8 @@ const Named Messages[] = {
     {"MessageFormatError", MessageFormatError}, {"MessageTooManyNumbers", MessageTooManyNumbers},
 };
 
-// The README's way of writing bytes: \xHH above 0x7F, the rest as they are.
-std::string AsTheReadmeWrites(const char *bytes) {
+// The documents' way of writing bytes: \xHH above 0x7F, the rest as they are.
+std::string AsTheDocumentsWrite(const char *bytes) {
     std::string written;
     for (const char *at = bytes; *at != '\0'; ++at) {
         unsigned char byte = static_cast<unsigned char>(*at);
@@ -40,14 +41,14 @@ std::string AsTheReadmeWrites(const char *bytes) {
 
 class StockMessage : public ::testing::TestWithParam<Named> {};
 
-TEST_P(StockMessage, IsTheReadmesRowOfItsName) {
-    std::ifstream in(README_PATH, std::ios::binary);
+TEST_P(StockMessage, IsTheFormatsRowOfItsName) {
+    std::ifstream in(FORMATS_PATH, std::ios::binary);
     std::string line, row;
     const std::string name = std::string("| `") + GetParam().Name + "` |";
     while (std::getline(in, line))
         if (line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) row = line;
     ASSERT_FALSE(row.empty()) << "no row of the messages table ends with " << name;
-    EXPECT_EQ(row.rfind("| `" + AsTheReadmeWrites(GetParam().Bytes) + "` |", 0), 0u) << row;
+    EXPECT_EQ(row.rfind("| `" + AsTheDocumentsWrite(GetParam().Bytes) + "` |", 0), 0u) << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, StockMessage, ::testing::ValuesIn(Messages),

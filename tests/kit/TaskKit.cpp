@@ -44,7 +44,7 @@ void PrintTo(const Case &c, std::ostream *os) { *os << c.Name; }
 
 std::string Lines(const std::vector<std::string> &lines) { return CrLf(lines); }
 
-Outcome RunCase(const Task &task, const Case &c) {
+CaseRun RunCase(const Task &task, const Case &c) {
     const std::string name = task.Name;
     const std::vector<Test> tests = TestsOf(task, c);
     Sandbox box(name + ".exe", false, BuiltProgram(task.Program));
@@ -61,7 +61,7 @@ Outcome RunCase(const Task &task, const Case &c) {
     }
 
     CheckerRun run = box.Run();
-    Outcome outcome;
+    CaseRun outcome;
     outcome.ExitStatus = run.ExitStatus;
     outcome.Signalled = run.Signalled;
     outcome.Console = run.StdOut;
@@ -71,7 +71,7 @@ Outcome RunCase(const Task &task, const Case &c) {
 }
 
 ::testing::AssertionResult EndsAsExpected(const Task &task, const Case &c) {
-    Outcome outcome = RunCase(task, c);
+    CaseRun outcome = RunCase(task, c);
     auto failure = [&]() {
         return ::testing::AssertionFailure() << "exit status " << outcome.ExitStatus
                                              << (outcome.Signalled ? " (by a signal)" : "") << ", standard output "

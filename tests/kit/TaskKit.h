@@ -83,7 +83,7 @@ struct Case {
 void PrintTo(const Case &c, std::ostream *os);
 
 // What one run left behind.
-struct Outcome {
+struct CaseRun {
     int ExitStatus = -1;
     bool Signalled = false;
     std::string Console;     // the exact bytes on standard output
@@ -92,7 +92,7 @@ struct Outcome {
 };
 
 // Runs the task's program over the case's files in fresh directories.
-Outcome RunCase(const Task &task, const Case &c);
+CaseRun RunCase(const Task &task, const Case &c);
 
 // The case's run ended as its row says: with exit status 0, exactly its
 // console lines on standard output and exactly its grade lines (each

@@ -3,14 +3,15 @@
 // expects a location. Each is the CRC-16 of the file's base name (polynomial
 // 0x1021, start 0xFFFF, most significant bit first, no final inversion),
 // worked out apart from the program; docs/LocationTableTest.cpp checks the
-// program's SourceFileNumber and the README's table against these values.
+// program's SourceFileNumber and the location table of docs/reference.md
+// against these values.
 #pragma once
 
 #include <cstdint>
 
 namespace source_numbers {
 
-// The checker programs' own files, as the README lists them.
+// The checker programs' own files, as the reference lists them.
 constexpr uint16_t StartUp = 0xA950;          // framework/StartUp.cpp
 constexpr uint16_t TestPreparation = 0x3996;  // framework/TestPreparation.cpp
 constexpr uint16_t GradeFile = 0xC4FF;        // framework/GradeFile.cpp
@@ -29,7 +30,7 @@ constexpr uint16_t ResultsTest = 0xAA71;      // tests/framework/ResultsTest.cpp
 struct Row {
     const char *Path;  // from the repository's root
     uint16_t Number;
-    bool InReadme;     // one of the checker's files, listed in the README
+    bool InReference;  // one of the checker's files, listed in the reference
 };
 
 inline constexpr Row Rows[] = {

@@ -47,7 +47,7 @@ TASK_TABLE(Divisor, Cases);
 
 // The run-time error names the judgment's own file (and its line).
 TEST(DivisorRunError, NamesTheJudgmentsSourceFile) {
-    task_kit::Outcome outcome = task_kit::RunCase(Divisor, Cases[std::size(Cases) - 1]);
+    task_kit::CaseRun outcome = task_kit::RunCase(Divisor, Cases[std::size(Cases) - 1]);
     char place[32];
     snprintf(place, sizeof place, "Runtime error 106 at %04X:", static_cast<unsigned>(source_numbers::DivisorJudgment));
     EXPECT_EQ(outcome.Console.rfind(place, 0), 0u) << outcome.Console;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPack of the Windows cross build makes the zip an organiser unpacks: every
-# checker program, grade-report and the README side by side (not run-contest,
-# a Linux program).
+# checker program, grade-report, the README, the changelog and the licence
+# side by side, and the documents in docs/ (not run-contest, a Linux
+# program).
 # Usage: zip_test.sh WINDOWS_BUILD_DIR
 set -euo pipefail
 build=$1
@@ -10,7 +11,10 @@ rm -f "$build"/contest-checker-*-windows-x86_64.zip
 zips=("$build"/contest-checker-*-windows-x86_64.zip)
 [[ -f "${zips[0]}" ]] || { echo "no Windows zip in $build"; exit 1; }
 listing=$(cmake -E tar tf "${zips[0]}")
-for file in checker.exe checker-tokens.exe checker-reals.exe checker-rows.exe grade-report.exe README.md; do
+source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
+files=(checker.exe checker-tokens.exe checker-reals.exe checker-rows.exe grade-report.exe README.md CHANGELOG.md LICENSE)
+for doc in "$source_dir"/docs/*.md; do files+=("docs/${doc##*/}"); done
+for file in "${files[@]}"; do
   grep -q "^contest-checker-[^/]*/$file\$" <<<"$listing" || { echo "the Windows zip lacks $file"; exit 1; }
 done
 # run-contest is a Linux program: the zip does not carry it.

@@ -1,9 +1,10 @@
-# cmake -DCOMPILER=... -DINCLUDE_DIR=... -DSOURCE=... -DDEFINE=... -DNAME=... -P ExpectCompileFailure.cmake
+# cmake -DCOMPILER=... -DSTANDARD=... -DINCLUDE_DIR=... -DSOURCE=... -DDEFINE=... -DNAME=... -P ExpectCompileFailure.cmake
 # Compiles SOURCE as a judgment (INCLUDE_DIR its one include folder of the
-# kit). With DEFINE empty the compiler must accept it; else, with -DDEFINE,
-# it must refuse it, and its message must name NAME: the refusal is the
-# reach that DEFINE adds, not some other fault of the file.
-set(arguments -std=c++20 -fsyntax-only -Werror=format -I${INCLUDE_DIR} ${SOURCE})
+# kit) in the build's C++ standard STANDARD. With DEFINE empty the compiler
+# must accept it; else, with -DDEFINE, it must refuse it, and its message
+# must name NAME: the refusal is the reach that DEFINE adds, not some other
+# fault of the file.
+set(arguments -std=c++${STANDARD} -fsyntax-only -Werror=format -I${INCLUDE_DIR} ${SOURCE})
 if(DEFINE)
   list(PREPEND arguments -D${DEFINE})
 endif()
