@@ -113,7 +113,7 @@ TEST(GradeContestRuns, ProcessesLeftByACheckerThatEndedAreKilled) {
 // processor time meanwhile, and leaves no process of a checker.
 struct InterruptCase {
     const char *Name;
-    std::vector<int> Signals;  // sent once the runs are under way, 0.3 s apart
+    std::vector<int> Signals;  // sent once the slow checkers are ready, 0.3 s apart
     bool StallErr;
     std::string Slow;   // the slow checker's script, which sleeps for Sleep seconds
     std::string Sleep;  // a number of seconds of this case alone
@@ -128,21 +128,27 @@ TEST_P(Interrupts, EndWith130Soon) {
     const InterruptCase &param = GetParam();
     ContestDir c;
     const std::string quick = c.AddFakeTask("QUICK", "echo a line of the console; exit 3");
-    const std::string slow = c.AddFakeTask("SLOW", param.Slow + " " + param.Sleep);
+    // Each slow checker leaves a marker once it is ready for the signals
+    // (after its trap, where it sets one), just before it sleeps.
+    const std::size_t lastLine = param.Slow.rfind('\n') + 1;
+    const std::string marker = ": > '" + c.Root() + "/ready.'$$\n";
+    const std::string slow =
+        c.AddFakeTask("SLOW", param.Slow.substr(0, lastLine) + marker + param.Slow.substr(lastLine) + " " + param.Sleep);
     for (const char *who : {"c0", "c1", "c2"}) c.PutWork(who, "SLOW.grd", "old");
     Conditions setup;
     setup.Arguments = {"--task=" + quick, "--task=" + slow, "-j3", "--timeout=" + param.Timeout, "-C", c.Contestants()};
     setup.StallErr = param.StallErr;
     setup.Deadline = 30;
-    // The first signal once the runs are under way (the quick checker's
-    // console line is in the log; with the log stalled, after half a second),
-    // each further one 0.3 s after the one before: a loaded machine may take
-    // longer than that to start grade-contest at all.
+    // The first signal once every slow checker is ready (its marker is
+    // there), each further one 0.3 s after the one before: a loaded machine
+    // may take longer than any fixed moment to get there.
     std::size_t sent = 0;
     double lastSent = 0;
-    setup.Each = [&](pid_t pid, double seconds, const Ran &sofar) {
-        const bool underWay = param.StallErr ? seconds > 0.5 : Contains(sofar.Err, "console: a line of the console");
-        if (sent == param.Signals.size() || !underWay || (sent > 0 && seconds < lastSent + 0.3)) return;
+    setup.Each = [&](pid_t pid, double seconds, const Ran &) {
+        std::size_t ready = 0;
+        for (const auto &entry : fs::directory_iterator(c.Root()))
+            if (entry.path().filename().string().rfind("ready.", 0) == 0) ++ready;
+        if (sent == param.Signals.size() || ready < 3 || (sent > 0 && seconds < lastSent + 0.3)) return;
         kill(pid, param.Signals[sent++]);
         lastSent = seconds;
     };
