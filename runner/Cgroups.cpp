@@ -228,7 +228,9 @@ void RunCgroup::End() const {
     std::set<std::string> dirs;
     for (const std::string *dir : {&cpu_, &memory_, &pids_})
         if (!dir->empty()) dirs.insert(*dir);
-    for (int round = 0; round < 5000; ++round) {
+    // Up to 10 s: on a loaded machine the kernel takes its time to end a
+    // run's processes, and none may be left behind.
+    for (int round = 0; round < 50000; ++round) {
         bool any = false;
         for (const std::string &dir : dirs) {
             if (v2_ && WriteControl(dir + "/cgroup.kill", "1") && ReadSmall(dir + "/cgroup.procs").empty()) continue;

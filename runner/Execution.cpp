@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+
+#include "runner/ProgramFile.h"
 
 namespace runner {
 
@@ -151,7 +154,11 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
     const int uid = command.Uid, gid = command.Gid;
 
     auto start = Clock::now();
+    // No program copy is open for writing while the child exists before its
+    // exec (see ProgramWriteLock); the child itself never touches the lock.
+    std::unique_lock<std::mutex> noCopyOpen(ProgramWriteLock());
     const pid_t pid = fork();
+    if (pid != 0) noCopyOpen.unlock();
     if (pid == 0) {
         setpgid(0, 0);
         char number[24];

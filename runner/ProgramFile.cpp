@@ -63,6 +63,7 @@ std::string StartComplaint(const std::string &head, bool sandboxed) {
 
 // Copies from fd to a new file at path; false with errno set.
 bool CopyTo(int fd, const std::string &path) {
+    std::lock_guard<std::mutex> hold(ProgramWriteLock());
     unlink(path.c_str());
     const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (out < 0) return false;
@@ -81,6 +82,11 @@ bool CopyTo(int fd, const std::string &path) {
 }
 
 }  // namespace
+
+std::mutex &ProgramWriteLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 ProgramCheck TakeProgram(int directoryFd, const std::string &name, const std::string &copyPath, bool sandboxed) {
     ProgramCheck check;

@@ -6,6 +6,7 @@
 // that were checked whatever the directory holds later.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 namespace runner {
@@ -20,6 +21,12 @@ struct ProgramCheck {
     ProgramState State = ProgramState::Missing;
     std::string Problem;
 };
+
+// Held while a program's copy is open for writing, and around every fork of
+// a run: a child forked meanwhile on another thread would hold the copy's
+// descriptor until its exec, and a run that starts the copy just then would
+// fail with "text file busy".
+std::mutex &ProgramWriteLock();
 
 // Checks directoryFd/name and copies it to copyPath (mode 0555).
 // sandboxed: a script's interpreter must be visible in the sandbox.
