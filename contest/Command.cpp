@@ -337,7 +337,7 @@ private:
     // (counted once it is there); any other end leaves that directory as it
     // was.
     void Settle(std::size_t job, const RunEnd &end) {
-        const Outcome outcome = Classify(end, options_.Timeout);
+        const Outcome outcome = ClassifyRunEnd(end, options_.Timeout);
         const std::size_t contestant = job / tasks_.size();
         const std::string &given = ContestantOf(job).Given;
         TaskResults &results = results_[job % tasks_.size()];
