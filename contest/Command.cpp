@@ -230,13 +230,13 @@ std::string ParseArguments(const std::vector<std::string> &arguments, Options &o
 // The whole grading, once the command line has been taken.
 class Grading {
 public:
-    Grading(const Options &options, std::vector<Task> tasks, std::vector<ContestantDir> contestants,
+    Grading(const Options &options, std::vector<TaskSetup> tasks, std::vector<ContestantDir> contestants,
             HeldDirectories &held, Workspace &workspace, std::ostream &err, bool terminal)
         : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)), held_(held),
           workspace_(workspace), unsettled_(contestants_.size(), tasks_.size()),
           progress_(err, terminal, tasks_.size() * contestants_.size()) {
         results_.reserve(tasks_.size());
-        for (const Task &task : tasks_) results_.emplace_back(task, contestants_.size());
+        for (const TaskSetup &task : tasks_) results_.emplace_back(task, contestants_.size());
     }
 
     // Runs every job; returns true unless interrupted.
@@ -261,11 +261,11 @@ public:
     void NoteTestMaterial(std::size_t runs) { progress_.NoteTestMaterial(runs); }
     std::size_t Failed() const { return progress_.Failed(); }
     std::vector<TaskResults> &Results() { return results_; }
-    const std::vector<Task> &Tasks() const { return tasks_; }
+    const std::vector<TaskSetup> &Tasks() const { return tasks_; }
 
 private:
     // Job j is task j % T of contestant j / T: a contestant's tasks in turn.
-    const Task &TaskOf(std::size_t job) const { return tasks_[job % tasks_.size()]; }
+    const TaskSetup &TaskOf(std::size_t job) const { return tasks_[job % tasks_.size()]; }
     const ContestantDir &ContestantOf(std::size_t job) const { return contestants_[job / tasks_.size()]; }
 
     // "alice ABC: " in front of each log line of a run.
@@ -293,7 +293,7 @@ private:
     // does not run.
     std::optional<Launch> Prepare(std::size_t job) {
         ContestantDir &contestant = contestants_[job / tasks_.size()];
-        const Task &task = TaskOf(job);
+        const TaskSetup &task = TaskOf(job);
         if (contestant.Problem.empty() && held_.Take(job / tasks_.size(), contestant, contestant.Problem) < 0)
             contestant.Resolved.clear();
         if (!contestant.Problem.empty()) {
@@ -375,7 +375,7 @@ private:
     }
 
     const Options &options_;
-    std::vector<Task> tasks_;
+    std::vector<TaskSetup> tasks_;
     std::vector<ContestantDir> contestants_;
     HeldDirectories &held_;
     Workspace &workspace_;
@@ -386,10 +386,10 @@ private:
 
 // The test directory or contestant's directory that the resolved path is or
 // lies inside, in words; an empty text when none.
-std::string DirectoryAround(const std::string &resolved, const std::vector<Task> &tasks,
+std::string DirectoryAround(const std::string &resolved, const std::vector<TaskSetup> &tasks,
                             const std::vector<ContestantDir> &contestants) {
     std::vector<FileId> ids;
-    for (const Task &task : tasks) ids.push_back(task.Id);
+    for (const TaskSetup &task : tasks) ids.push_back(task.Id);
     for (const ContestantDir &c : contestants)
         if (c.Problem.empty()) ids.push_back(c.Id);
     std::size_t which = 0;
@@ -400,7 +400,7 @@ std::string DirectoryAround(const std::string &resolved, const std::vector<Task>
 // The CSV directory must be the organiser's: not a contestant's directory
 // or inside one (a file there could be taken for a grade file), not a test
 // directory or inside one.
-std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Task> &tasks,
+std::string CsvPlaceComplaint(const std::string &directory, const std::vector<TaskSetup> &tasks,
                               const std::vector<ContestantDir> &contestants, std::string &resolved) {
     ContestantDir place = ResolveContestant(directory);
     if (!place.Problem.empty()) return "--csv " + directory + ": " + place.Problem;
@@ -412,7 +412,7 @@ std::string CsvPlaceComplaint(const std::string &directory, const std::vector<Ta
 
 // The private directory must be out of every contestant's reach and out of
 // the test material: $TMPDIR naming such a place is refused.
-std::string PrivatePlaceComplaint(const std::string &root, const std::vector<Task> &tasks,
+std::string PrivatePlaceComplaint(const std::string &root, const std::vector<TaskSetup> &tasks,
                                   const std::vector<ContestantDir> &contestants) {
     const std::string inside = DirectoryAround(root, tasks, contestants);
     if (inside.empty()) return "";
@@ -498,10 +498,10 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
         return ExitUsage;
     }
 
-    std::vector<Task> tasks;
+    std::vector<TaskSetup> tasks;
     for (const std::string &argument : options.Tasks) {
         std::string error;
-        std::optional<Task> task = LoadTask(argument, error);
+        std::optional<TaskSetup> task = LoadTask(argument, error);
         if (!task) return Complain(err, error + ContestFileLineEndNote(argument));
         tasks.push_back(std::move(*task));
     }

@@ -123,7 +123,7 @@ std::string ContestFileIn(const std::string &testDir) {
 // 79 bytes: the contest file and a test's input or expected output (the test
 // directory, its slash, one more slash, the name and a four-byte extension),
 // and the contestant's files (the name and a four-byte extension).
-std::string PathLengthComplaint(const Task &task) {
+std::string PathLengthComplaint(const TaskSetup &task) {
     const std::size_t contestFile = task.TestDir.size() + 1 + std::strlen("verseny.dat");
     const std::size_t testFile = task.TestDir.size() + 2 + task.Section.Name.size() + 4;
     const std::size_t longest = std::max(contestFile, testFile);
@@ -140,7 +140,7 @@ std::string UpperAscii(std::string name) {
     return name;
 }
 
-std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
+std::optional<TaskSetup> LoadTask(const std::string &argument, std::string &error) {
     struct stat info {};
     if (stat(argument.c_str(), &info) != 0) {
         error = argument + ": " + std::strerror(errno);
@@ -165,7 +165,7 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
         return std::nullopt;
     }
 
-    Task task;
+    TaskSetup task;
     std::optional<std::string> resolved = RealPath(directory, error);
     if (!resolved) {
         error = directory + ": " + error;
@@ -284,7 +284,7 @@ bool InsideAny(const std::string &path, const std::vector<FileId> &ids, std::siz
     return false;
 }
 
-std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<ContestantDir> &contestants) {
+std::string LayoutComplaint(const std::vector<TaskSetup> &tasks, const std::vector<ContestantDir> &contestants) {
     std::vector<FileId> testIds;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
@@ -312,7 +312,7 @@ std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<Co
         contestantIds.push_back(c.Id);
         contestantIndex.push_back(i);
     }
-    for (const Task &task : tasks) {
+    for (const TaskSetup &task : tasks) {
         std::size_t which = 0;
         if (InsideAny(task.TestDir, contestantIds, which))
             return "the test directory " + task.TestDir + " lies inside the contestant directory " +

@@ -35,7 +35,7 @@ struct FileId {
 // so a link keeps its own name), its section of the contest file (read as
 // the checker reads it: Section.Name is the name the checker writes its
 // grade file under) and what the report checks its grade files against.
-struct Task {
+struct TaskSetup {
     std::string TestDir;
     std::string Checker;
     report::ContestTask Section;
@@ -48,7 +48,7 @@ struct Task {
 // checker itself. Nothing, with error set, when the directory, the checker or
 // the contest file will not do, or when its paths are longer than the
 // checker's 79-byte file names allow.
-std::optional<Task> LoadTask(const std::string &argument, std::string &error);
+std::optional<TaskSetup> LoadTask(const std::string &argument, std::string &error);
 
 // A contestant's directory: as it was named, and resolved (an absolute path
 // without links). Problem is set, and Resolved empty, when it is no usable
@@ -76,7 +76,7 @@ bool ListSubdirectories(const std::string &parent, std::vector<std::string> &dir
 // a test directory inside a contestant directory, the same contestant
 // directory twice, the same checker or task name twice (several tasks may
 // share one test directory, each named by its checker).
-std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<ContestantDir> &contestants);
+std::string LayoutComplaint(const std::vector<TaskSetup> &tasks, const std::vector<ContestantDir> &contestants);
 
 // True when path (resolved) is one of the directories in ids or lies inside
 // one; the one found goes to which.

@@ -55,7 +55,7 @@ bool ReadWhole(const std::string &path, std::string &bytes) {
 
 // One test file: found, a regular file, readable; noted when its lines end
 // in LF alone.
-void CheckTestFile(const Task &task, const std::string &what, const std::string &name, MaterialFindings &found) {
+void CheckTestFile(const TaskSetup &task, const std::string &what, const std::string &name, MaterialFindings &found) {
     const std::string entry = EntryFor(task.TestDir, name);
     const std::string path = task.TestDir + "/" + (entry.empty() ? name : entry);
     if (entry.empty()) {
@@ -73,7 +73,7 @@ void CheckTestFile(const Task &task, const std::string &what, const std::string 
 }
 
 // Each row of the task's maximum scores holds a number for every test.
-void CheckScoreRows(const Task &task, MaterialFindings &found) {
+void CheckScoreRows(const TaskSetup &task, MaterialFindings &found) {
     for (std::size_t r = 0; r < task.Section.Given.size(); ++r) {
         const int given = task.Section.Given[r];
         if (given < task.Section.Tests)
@@ -93,10 +93,10 @@ bool HasBareLf(const std::string &bytes) {
     return false;
 }
 
-MaterialFindings CheckMaterial(const std::vector<Task> &tasks) {
+MaterialFindings CheckMaterial(const std::vector<TaskSetup> &tasks) {
     MaterialFindings found;
     std::vector<std::string> contestFiles;  // each checked once, where tasks share one
-    for (const Task &task : tasks) {
+    for (const TaskSetup &task : tasks) {
         const std::size_t refusedBefore = found.Refusals.size(), lfBefore = found.LfFiles.size();
         const std::string contestFile = task.TestDir + "/verseny.dat";
         std::string bytes;
@@ -121,7 +121,7 @@ MaterialFindings CheckMaterial(const std::vector<Task> &tasks) {
     return found;
 }
 
-int CheckTestMaterial(const std::vector<Task> &tasks, bool lfOk, bool report, std::ostream &out, std::ostream &err) {
+int CheckTestMaterial(const std::vector<TaskSetup> &tasks, bool lfOk, bool report, std::ostream &out, std::ostream &err) {
     const MaterialFindings found = CheckMaterial(tasks);
     for (const std::string &refusal : found.Refusals) err << "grade-contest: " << report::DisplayName(refusal) << '\n';
     for (const std::string &file : found.LfFiles)
@@ -139,7 +139,7 @@ int CheckTestMaterial(const std::vector<Task> &tasks, bool lfOk, bool report, st
     return 0;
 }
 
-int CheckReference(std::vector<TaskResults> &results, const std::vector<Task> &tasks, std::ostream &out,
+int CheckReference(std::vector<TaskResults> &results, const std::vector<TaskSetup> &tasks, std::ostream &out,
                    std::ostream &err) {
     std::size_t shortfalls = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {

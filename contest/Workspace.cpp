@@ -94,8 +94,8 @@ std::string RunDirectoryName(std::size_t run) { return "run" + std::to_string(ru
 
 }  // namespace
 
-bool TestMaterial::Record(const std::vector<Task> &tasks, std::string &error) {
-    for (const Task &task : tasks) {
+bool TestMaterial::Record(const std::vector<TaskSetup> &tasks, std::string &error) {
+    for (const TaskSetup &task : tasks) {
         int fd = -1;
         std::vector<std::string> entries;
         int failure = host::OpenDirectory(task.TestDir, fd);
@@ -116,7 +116,7 @@ bool TestMaterial::Record(const std::vector<Task> &tasks, std::string &error) {
 
 bool TestMaterial::Holds(const struct stat &info) const { return files_.count({info.st_dev, info.st_ino}) > 0; }
 
-std::vector<std::string> TaskFileNames(const Task &task) {
+std::vector<std::string> TaskFileNames(const TaskSetup &task) {
     const std::string &base = task.Section.Name;
     std::vector<std::string> names{base + ".exe"};
     for (int test = 0; test < task.Section.Tests && test < static_cast<int>(sizeof TestCharacters - 1); ++test) {
@@ -143,7 +143,7 @@ Workspace::~Workspace() {
     host::RemoveDirectory(root_);
 }
 
-bool Workspace::Create(const std::vector<Task> &tasks, int threads, std::string &error) {
+bool Workspace::Create(const std::vector<TaskSetup> &tasks, int threads, std::string &error) {
     std::string pattern = TemporaryParent() + "/grade-contest-XXXXXX";
     if (int failure = host::MakePrivateDirectory(pattern)) {
         error = "a private directory cannot be made in " + TemporaryParent() + ": " + Words(failure);
@@ -165,7 +165,7 @@ bool Workspace::Create(const std::vector<Task> &tasks, int threads, std::string 
     return true;
 }
 
-bool Workspace::Copy(std::size_t run, int contestant, const Task &task, std::string &directory, std::string &error) {
+bool Workspace::Copy(std::size_t run, int contestant, const TaskSetup &task, std::string &directory, std::string &error) {
     const std::string name = RunDirectoryName(run);
     int to = -1;
     int failure = host::MakeDirectoryAt(rootFd_, name, 0700);

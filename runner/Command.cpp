@@ -118,7 +118,7 @@ Kind KindOf(const RunResult &r) {
 // The whole run of a contest, once the command line has been taken.
 class Contest {
 public:
-    Contest(const Options &options, std::vector<contest::Task> tasks, std::vector<contest::ContestantDir> contestants,
+    Contest(const Options &options, std::vector<contest::TaskSetup> tasks, std::vector<contest::ContestantDir> contestants,
             std::string bwrap, std::string guard, std::string scratch, CgroupHost cgroups, std::ostream &err,
             bool terminal)
         : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)), bwrap_(std::move(bwrap)),
@@ -163,19 +163,19 @@ public:
 private:
     std::size_t TotalRuns() const {
         std::size_t tests = 0;
-        for (const contest::Task &task : tasks_) tests += static_cast<std::size_t>(task.Section.Tests);
+        for (const contest::TaskSetup &task : tasks_) tests += static_cast<std::size_t>(task.Section.Tests);
         return tests * contestants_.size();
     }
 
     // "alice ABC: " or "alice ABC test 2: " in front of a log line.
-    std::string Prefix(const contest::ContestantDir &c, const contest::Task &t, int test = 0) const {
+    std::string Prefix(const contest::ContestantDir &c, const contest::TaskSetup &t, int test = 0) const {
         return report::DisplayName(c.Given) + " " + report::DisplayName(t.Section.Name) +
                (test > 0 ? " test " + std::to_string(test) : "") + ": ";
     }
 
     // Removes test n's output and time file, so that no planted or old file
     // is graded for a program that could not run.
-    void RemoveTestFiles(int directoryFd, const contest::Task &task) const {
+    void RemoveTestFiles(int directoryFd, const contest::TaskSetup &task) const {
         for (int test = 1; test <= task.Section.Tests; ++test)
             for (const char *kind : {".ki", ".st"})
                 unlinkat(directoryFd, (task.Section.Name + kind + TestSuffix(test)).c_str(), 0);
@@ -187,7 +187,7 @@ private:
     }
 
     // The record of a task whose program cannot run: every test not started.
-    void WriteNotStartedRecord(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant) {
+    void WriteNotStartedRecord(int directoryFd, const contest::TaskSetup &task, const contest::ContestantDir &contestant) {
         std::vector<TestRecord> records(static_cast<std::size_t>(task.Section.Tests));
         for (std::size_t i = 0; i < records.size(); ++i) {
             records[i].Test = static_cast<int>(i) + 1;
@@ -201,7 +201,7 @@ private:
 
     // One task of one contestant: every test of it in turn, on worker w.
     void RunJob(std::size_t job, std::size_t w, RunCgroup &cgroup) {
-        const contest::Task &task = tasks_[job % tasks_.size()];
+        const contest::TaskSetup &task = tasks_[job % tasks_.size()];
         const contest::ContestantDir &contestant = contestants_[job / tasks_.size()];
         const std::size_t tests = static_cast<std::size_t>(task.Section.Tests);
         if (!contestant.Problem.empty()) {
@@ -235,7 +235,7 @@ private:
     }
 
     // Every test of a task whose program is ready, then its record.
-    void RunTests(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant,
+    void RunTests(int directoryFd, const contest::TaskSetup &task, const contest::ContestantDir &contestant,
                   const std::string &slot, const std::string &program, const std::string &programName,
                   RunCgroup &cgroup) {
         std::vector<TestRecord> records;
@@ -263,7 +263,7 @@ private:
         return why;
     }
 
-    void RunTest(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant,
+    void RunTest(int directoryFd, const contest::TaskSetup &task, const contest::ContestantDir &contestant,
                  const std::string &slot, const std::string &program, const std::string &programName, RunCgroup &cgroup,
                  TestRecord &record) {
         Limits limits = limits_;
@@ -341,7 +341,7 @@ private:
     }
 
     const Options &options_;
-    std::vector<contest::Task> tasks_;
+    std::vector<contest::TaskSetup> tasks_;
     std::vector<contest::ContestantDir> contestants_;
     std::string bwrap_, guard_, scratch_;
     CgroupHost cgroups_;
@@ -399,10 +399,10 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     const std::string guard = FindGuard();
     if (guard.empty()) return Complain(err, "run-contest-guard is not beside run-contest");
 
-    std::vector<contest::Task> tasks;
+    std::vector<contest::TaskSetup> tasks;
     for (const std::string &argument : options.Tasks) {
         std::string error;
-        std::optional<contest::Task> task = contest::LoadTask(argument, error);
+        std::optional<contest::TaskSetup> task = contest::LoadTask(argument, error);
         if (!task) return Complain(err, error);
         tasks.push_back(std::move(*task));
     }
