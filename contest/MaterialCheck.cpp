@@ -158,7 +158,7 @@ int CheckReference(std::vector<TaskResults> &results, const std::vector<TaskSetu
                     if (grade.Scores[r][t] >= most) continue;
                     err << "grade-contest: the reference solution earns " << grade.Scores[r][t] << " of " << most
                         << " in " << task << " test " << t + 1 << (grade.Rows > 1 ? " row " + std::to_string(r + 1) : "")
-                        << ": " << report::DecodeMessage(grade.Messages[t][r]) << '\n';
+                        << ": " << report::DecodeMessage(grade.Messages[r][t]) << '\n';
                     ++shortfalls;
                 }
         }

@@ -255,7 +255,7 @@ std::vector<int> TestMaterialFaults(const GradeFile &grade) {
     std::vector<int> tests;
     for (int t = 0; t < grade.Tests; ++t)
         for (int r = 0; r < grade.Rows; ++r)
-            if (IsTestMaterialFault(Classify(grade.Messages[t][r]))) {
+            if (IsTestMaterialFault(Classify(grade.Messages[r][t]))) {
                 tests.push_back(t + 1);
                 break;
             }

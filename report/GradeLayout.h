@@ -31,7 +31,7 @@ struct GradeFile {
     int Rows = 0;   // R
     int Tests = 0;  // N
     std::vector<std::vector<int>> Scores;      // [row][test], 0-based, R x N
-    std::vector<std::vector<std::string>> Messages;  // [test][row], N x R
+    std::vector<std::vector<std::string>> Messages;  // [row][test], 0-based, R x N
     std::vector<int32_t> Times;                 // [test], N
 };
 
