@@ -26,10 +26,10 @@ void ComposeNames() {
     unsigned char suffix = TestChar(CurTest);
     TestSuffix = ShortText{};
     TestSuffix.Bytes[TestSuffix.Length++] = suffix;
-    InpName = TestDirectoryName(".be");
-    ExpName = TestDirectoryName(".ki");
-    OutName = CurrentDirectoryName(".ki");
-    TimeName = CurrentDirectoryName(".st");
+    InpName = TestDirectoryName(InputExtension);
+    ExpName = TestDirectoryName(OutputExtension);
+    OutName = CurrentDirectoryName(OutputExtension);
+    TimeName = CurrentDirectoryName(TimeExtension);
 }
 
 // A fault of the test material: a console line, then the test's message.
@@ -56,7 +56,7 @@ bool PrepareTest() {
     ComposeNames();
     OpenRecords(TimeFile, TimeName, 4, RefuseLinks);
     if (TakeIoError() != 0) {
-        ReportMaterialFault("Gradkit error: Time file not found", "TEST ERROR: Time file not found");
+        ReportMaterialFault("Gradkit error: Time file not found", MessageNoTimeFile);
         return false;
     }
     unsigned char ticks[4], aux[4];
@@ -65,7 +65,7 @@ bool PrepareTest() {
     CheckIo();
     TimeAt(Task, CurTest) = LittleEndian32(aux) < 0 ? 999 : LittleEndian32(ticks);
     if (!WithinTimeLimit(LittleEndian32(ticks))) {
-        StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s");
+        StoreMessage(MsgAt(Task, 1, CurTest), MessageTimeLimit);
         return false;
     }
     return true;
@@ -81,7 +81,7 @@ bool OutputIsTestMaterial(bool inputOpen, bool expectedOpen) {
            (expectedOpen && MayBeSameFile(output, IdentityOf(ExpFile)));
 }
 
-void ReportMissingOutput() { StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Nincs output \xE1llom\xE1ny"); }
+void ReportMissingOutput() { StoreMessage(MsgAt(Task, 1, CurTest), MessageNoOutput); }
 
 // The output, never through a link, then the input and the expected output.
 // An output that is test material counts as a missing one, and a missing
@@ -102,11 +102,11 @@ bool OpenTestFiles() {
         return false;
     }
     if (!inputOpen) {
-        ReportMaterialFault("Gradkit error:Test input not found", "TEST ERROR: Test input not found");
+        ReportMaterialFault("Gradkit error:Test input not found", MessageNoTestInput);
         return false;
     }
     if (!expectedOpen) {
-        ReportMaterialFault("Gradkit error:Test outpout not found", "TEST ERROR: Test output not found");
+        ReportMaterialFault("Gradkit error:Test outpout not found", MessageNoExpectedOutput);
         return false;
     }
     return true;
