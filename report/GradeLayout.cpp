@@ -192,9 +192,9 @@ void GradeParser::TakeMessageLine(std::string_view line) {
         return FailAtLine("not the message line of test " + std::to_string(nextTest_) + ", row " +
                           std::to_string(nextRow_) + " (\"" + prefix + "...\")");
     std::string_view message = line.substr(prefix.size());
-    if (message.size() > MaxMessageBytes)
+    if (message.size() > static_cast<std::size_t>(MessageLimit))
         return FailAtLine("a message of " + std::to_string(message.size()) + " bytes, more than " +
-                          std::to_string(MaxMessageBytes));
+                          std::to_string(MessageLimit));
     if (nextTest_ == 1 && nextRow_ == 1) grade_.Messages.assign(grade_.Rows, {});
     grade_.Messages[nextRow_ - 1].emplace_back(message);
     if (++nextRow_ > grade_.Rows) {
