@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "report/CheckerContract.h"
 #include "report/Contestants.h"
 #include "report/ContestFile.h"
 
 namespace contest {
 
-// The checker uses only the first 79 bytes of a file name.
-constexpr std::size_t CheckerNameBytes = 79;
+// How much of a file name the checker uses (CheckerContract.h), as a size.
+constexpr std::size_t CheckerNameBytes = FileNameLimit;
 
 // A name as the checker compares names when it looks for one in another
 // letter case: its ASCII letters upper-cased.
@@ -47,7 +48,7 @@ struct TaskSetup {
 // one checker, a file whose name ends in ".exe" in any letter case) or the
 // checker itself. Nothing, with error set, when the directory, the checker or
 // the contest file will not do, or when its paths are longer than the
-// checker's 79-byte file names allow.
+// checker's file names (CheckerNameBytes) allow.
 std::optional<TaskSetup> LoadTask(const std::string &argument, std::string &error);
 
 // A contestant's directory: as it was named, and resolved (an absolute path

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "contest/Command.h"
+#include "report/CheckerContract.h"
 #include "report/DisplayText.h"
 #include "report/Messages.h"
 #include "report/Contestants.h"
@@ -16,9 +17,6 @@
 namespace contest {
 
 namespace {
-
-// The suffix character of tests 1 to 20, as the checker names their files.
-constexpr char TestChars[] = "123456789abcdefghijk";
 
 // ASCII letters lower-cased, for comparing names as the checker may.
 std::string Folded(std::string name) {
@@ -98,7 +96,7 @@ MaterialFindings CheckMaterial(const std::vector<TaskSetup> &tasks) {
     std::vector<std::string> contestFiles;  // each checked once, where tasks share one
     for (const TaskSetup &task : tasks) {
         const std::size_t refusedBefore = found.Refusals.size(), lfBefore = found.LfFiles.size();
-        const std::string contestFile = task.TestDir + "/verseny.dat";
+        const std::string contestFile = task.TestDir + "/" + ContestFileLeafName;
         std::string bytes;
         if (std::find(contestFiles.begin(), contestFiles.end(), contestFile) == contestFiles.end()) {
             contestFiles.push_back(contestFile);
@@ -106,10 +104,10 @@ MaterialFindings CheckMaterial(const std::vector<TaskSetup> &tasks) {
         }
         CheckScoreRows(task, found);
         for (int t = 0; t < task.Section.Tests; ++t) {
-            CheckTestFile(task, "test " + std::to_string(t + 1) + "'s input", task.Section.Name + ".be" + TestChars[t],
+            CheckTestFile(task, "test " + std::to_string(t + 1) + "'s input", task.Section.Name + InputExtension + TestSuffixes[t],
                           found);
             CheckTestFile(task, "test " + std::to_string(t + 1) + "'s expected output",
-                          task.Section.Name + ".ki" + TestChars[t], found);
+                          task.Section.Name + OutputExtension + TestSuffixes[t], found);
         }
         if (found.Refusals.size() == refusedBefore)
             found.Found.push_back(task.Section.Name + ": " + std::to_string(task.Section.Tests) +
@@ -181,7 +179,7 @@ std::string ContestFileLineEndNote(const std::string &taskArgument) {
         folder = slash == std::string::npos ? "." : taskArgument.substr(0, slash == 0 ? 1 : slash);
     }
     std::string bytes;
-    if (!ReadWhole(folder + "/verseny.dat", bytes) || !HasBareLf(bytes)) return "";
+    if (!ReadWhole(folder + "/" + ContestFileLeafName, bytes) || !HasBareLf(bytes)) return "";
     return "; its lines end in LF alone, and the checker reads only CR LF line ends (it takes such a file for one "
            "long line): convert it to CR LF (see the README's troubleshooting)";
 }

@@ -9,13 +9,11 @@
 #include <cstring>
 
 #include "contest/Host.h"
+#include "report/CheckerContract.h"
 
 namespace contest {
 
 namespace {
-
-// The checker names a test's files by one character each.
-const char TestCharacters[] = "123456789abcdefghijk";
 
 // How many temporary names are tried in a contestant's directory when one is
 // taken (a contestant may plant them).
@@ -119,9 +117,9 @@ bool TestMaterial::Holds(const struct stat &info) const { return files_.count({i
 std::vector<std::string> TaskFileNames(const TaskSetup &task) {
     const std::string &base = task.Section.Name;
     std::vector<std::string> names{base + ".exe"};
-    for (int test = 0; test < task.Section.Tests && test < static_cast<int>(sizeof TestCharacters - 1); ++test) {
-        names.push_back(base + ".st" + TestCharacters[test]);
-        names.push_back(base + ".ki" + TestCharacters[test]);
+    for (int test = 0; test < task.Section.Tests && test < MaxTests; ++test) {
+        names.push_back(base + TimeExtension + TestSuffixes[test]);
+        names.push_back(base + OutputExtension + TestSuffixes[test]);
     }
     // The runner's record of the runs: the report reads it beside the grade
     // file, in the copy, for its marks (it changes no score).

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "contest/Layout.h"
+#include "report/CheckerContract.h"
 #include "report/Messages.h"
 #include "runner/Cgroups.h"
 #include "runner/Execution.h"
@@ -177,7 +178,7 @@ private:
     // is graded for a program that could not run.
     void RemoveTestFiles(int directoryFd, const contest::TaskSetup &task) const {
         for (int test = 1; test <= task.Section.Tests; ++test)
-            for (const char *kind : {".ki", ".st"})
+            for (const char *kind : {OutputExtension, TimeExtension})
                 unlinkat(directoryFd, (task.Section.Name + kind + TestSuffix(test)).c_str(), 0);
     }
 
@@ -269,7 +270,7 @@ private:
         Limits limits = limits_;
         limits.TimeSeconds = task.Section.TimeLimit > 0 ? task.Section.TimeLimit : 1;
         const char suffix = TestSuffix(record.Test);
-        const std::string input = task.TestDir + "/" + task.Section.Name + ".be" + suffix;
+        const std::string input = task.TestDir + "/" + task.Section.Name + InputExtension + suffix;
         const std::string work = slot + "/work";
         std::error_code ignored;
         fs::remove_all(work, ignored);
@@ -312,8 +313,8 @@ private:
             record.Ticks = std::max(record.Ticks, TicksAbove(limits.TimeSeconds));
             second = -1;
         }
-        const std::string outputName = task.Section.Name + ".ki" + suffix;
-        const std::string timeName = task.Section.Name + ".st" + suffix;
+        const std::string outputName = task.Section.Name + OutputExtension + suffix;
+        const std::string timeName = task.Section.Name + TimeExtension + suffix;
         const std::string source = options_.OutputName.empty() ? command.Output : work + "/" + options_.OutputName;
         bool written = true;
         if (r.Ended == RunResult::End::NotStarted) {

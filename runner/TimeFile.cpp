@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "report/CheckerContract.h"
+
 namespace runner {
 
 std::int32_t TicksOf(std::int64_t microseconds) {
@@ -25,6 +27,6 @@ std::string TimeFileBytes(std::int32_t ticks, std::int32_t second) {
     return bytes;
 }
 
-char TestSuffix(int test) { return test <= 9 ? static_cast<char>('0' + test) : static_cast<char>('a' + test - 10); }
+char TestSuffix(int test) { return TestSuffixes[test - 1]; }
 
 }  // namespace runner
