@@ -1,6 +1,6 @@
 // grade-contest: runs every task's checker in every contestant's directory,
 // several at once, and writes each task's results as grade-report does. This
-// header is its entry: the command line (see Usage in Command.cpp) and the
+// header is its entry: RunContest takes the command line and goes through the
 // whole grading of a contest, every task's checker in every contestant's
 // directory, then every task's results.
 //
@@ -14,9 +14,11 @@
 // log, progress and summary (Progress.h), output that never holds up the
 // runs (Writer.h), the results through report_core (Results.h), the test
 // material checked before any run (MaterialCheck.h), the standings and the
-// results files (Standings.h) and the command line (Command.h). It never
-// parses a grade file itself, nor the contest file: that is report_core's
-// and the checker's.
+// results files (Standings.h), the command line's options and usage
+// (Options.h), the runs of a whole grading and the writing of its results
+// (Grading.h), and the flow from the command line to the exit status
+// (Command.h). It never parses a grade file itself, nor the contest file:
+// that is report_core's and the checker's.
 #pragma once
 
 #include <ostream>
