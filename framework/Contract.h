@@ -18,6 +18,11 @@ constexpr int NameLineBytes = 255;
 // then "a".."k".
 constexpr char TestSuffixes[MaxTests + 1] = "123456789abcdefghijk";
 
+// A time file's run time is in ticks of the old PC clock: TicksPerPeriod
+// ticks are TickPeriodSeconds seconds (18.2 a second).
+constexpr int TicksPerPeriod = 91;
+constexpr int TickPeriodSeconds = 5;
+
 // The contest file, in the test directory.
 constexpr char ContestFileLeafName[] = "verseny.dat";
 // A test's files are the task name, one of these and the test's suffix: its

@@ -45,10 +45,11 @@ int32_t LittleEndian32(const unsigned char bytes[4]) {
                                 uint32_t{bytes[3]} << 24);
 }
 
-// The run takes ticks x 5 / 91 seconds: the product is exact, the division
-// rounds to nearest in extended precision.
+// The run takes ticks x 5 / 91 seconds (Contract.h): the product is exact,
+// the division rounds to nearest in extended precision.
 bool WithinTimeLimit(int32_t ticks) {
-    long double seconds = static_cast<long double>(int64_t{ticks} * 5) / 91.0L;
+    long double seconds =
+        static_cast<long double>(int64_t{ticks} * TickPeriodSeconds) / static_cast<long double>(TicksPerPeriod);
     return seconds <= LoadFloat48(Task.TimeLimit);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "report/CheckerContract.h"
 #include "report/Messages.h"
 #include "report/RunMarks.h"
 
@@ -53,8 +54,9 @@ bool BeginsAsFormula(const std::string &field) {
 }  // namespace
 
 std::string Seconds(int64_t ticks) {
-    // ticks * 5 / 91 seconds, in hundredths: ticks * 500 / 91, rounded half up.
-    const int64_t hundredths = (ticks * 1000 + 91) / 182;
+    // ticks * 5 / 91 seconds, in hundredths: ticks * 500 / 91, rounded half up
+    // as (ticks * 1000 + 91) / 182.
+    const int64_t hundredths = (ticks * 200 * TickPeriodSeconds + TicksPerPeriod) / (2 * TicksPerPeriod);
     std::string fraction = std::to_string(hundredths % 100);
     if (fraction.size() < 2) fraction = "0" + fraction;
     return std::to_string(hundredths / 100) + "." + fraction;

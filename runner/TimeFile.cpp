@@ -9,13 +9,14 @@ namespace runner {
 
 std::int32_t TicksOf(std::int64_t microseconds) {
     if (microseconds <= 0) return 0;
-    const std::int64_t ticks = (microseconds * 91 + 4999999) / 5000000;
+    constexpr std::int64_t period = std::int64_t{TickPeriodSeconds} * 1000000;  // in microseconds
+    const std::int64_t ticks = (microseconds * TicksPerPeriod + (period - 1)) / period;
     return ticks > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                             : static_cast<std::int32_t>(ticks);
 }
 
 std::int32_t TicksAbove(long double limitSeconds) {
-    const long double passing = std::floor(limitSeconds * 91 / 5);
+    const long double passing = std::floor(limitSeconds * TicksPerPeriod / TickPeriodSeconds);
     if (passing >= std::numeric_limits<std::int32_t>::max() - 1) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(passing < 0 ? 0 : passing) + 1;
 }
