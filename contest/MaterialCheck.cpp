@@ -75,7 +75,7 @@ void CheckScoreRows(const TaskSetup &task, MaterialFindings &found) {
     for (std::size_t r = 0; r < task.Section.Given.size(); ++r) {
         const int given = task.Section.Given[r];
         if (given < task.Section.Tests)
-            found.Refusals.push_back(task.Section.Name + ": " + task.TestDir + "/verseny.dat: row " +
+            found.Refusals.push_back(task.Section.Name + ": " + task.TestDir + "/" + ContestFileLeafName + ": row " +
                                      std::to_string(r + 1) + " of the maximum scores has " + std::to_string(given) +
                                      (given == 1 ? " number" : " numbers") + " for " +
                                      std::to_string(task.Section.Tests) +
