@@ -22,9 +22,8 @@ namespace contest {
 
 namespace {
 
-// The checker grades 1 to 20 tests of 1 to 5 rows.
-constexpr int MaxTests = 20;
-constexpr int MaxRows = 5;
+// A test file's extension and the test's suffix, as in ".be1".
+constexpr std::size_t TestExtensionBytes = sizeof InputExtension;
 
 // The path resolved: absolute, every link followed.
 std::optional<std::string> RealPath(const std::string &path, std::string &error) {
@@ -105,7 +104,7 @@ std::vector<std::string> SelfAndAncestors(std::string path) {
 // only in letter case (VERSENY.DAT); the exact name when there is neither,
 // so that the complaint names it.
 std::string ContestFileIn(const std::string &testDir) {
-    const std::string exact = "verseny.dat";
+    const std::string exact = ContestFileLeafName;
     const std::string prefix = testDir == "/" ? "" : testDir;
     struct stat info {};
     if (stat((prefix + "/" + exact).c_str(), &info) == 0) return prefix + "/" + exact;
@@ -120,15 +119,15 @@ std::string ContestFileIn(const std::string &testDir) {
 }
 
 // The names the checker makes from its path and the task name must fit its
-// 79 bytes: the contest file and a test's input or expected output (the test
-// directory, its slash, one more slash, the name and a four-byte extension),
-// and the contestant's files (the name and a four-byte extension).
-std::string PathLengthComplaint(const Task &task) {
-    const std::size_t contestFile = task.TestDir.size() + 1 + std::strlen("verseny.dat");
-    const std::size_t testFile = task.TestDir.size() + 2 + task.Section.Name.size() + 4;
+// CheckerNameBytes: the contest file and a test's input or expected output
+// (the test directory, its slash, one more slash, the name and the test's
+// extension), and the contestant's files (the name and the test's extension).
+std::string PathLengthComplaint(const TaskSetup &task) {
+    const std::size_t contestFile = task.TestDir.size() + 1 + std::strlen(ContestFileLeafName);
+    const std::size_t testFile = task.TestDir.size() + 2 + task.Section.Name.size() + TestExtensionBytes;
     const std::size_t longest = std::max(contestFile, testFile);
     if (longest <= CheckerNameBytes) return "";
-    return "the checker reads file names of at most 79 bytes, and " + task.TestDir + " makes names of " +
+    return "the checker reads file names of at most " + std::to_string(CheckerNameBytes) + " bytes, and " + task.TestDir + " makes names of " +
            std::to_string(longest) + "; move the test directory to a shorter path";
 }
 
@@ -140,7 +139,7 @@ std::string UpperAscii(std::string name) {
     return name;
 }
 
-std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
+std::optional<TaskSetup> LoadTask(const std::string &argument, std::string &error) {
     struct stat info {};
     if (stat(argument.c_str(), &info) != 0) {
         error = argument + ": " + std::strerror(errno);
@@ -165,7 +164,7 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
         return std::nullopt;
     }
 
-    Task task;
+    TaskSetup task;
     std::optional<std::string> resolved = RealPath(directory, error);
     if (!resolved) {
         error = directory + ": " + error;
@@ -187,7 +186,8 @@ std::optional<Task> LoadTask(const std::string &argument, std::string &error) {
     task.Section = std::move(*section);
     if (task.Section.Tests < 1 || task.Section.Tests > MaxTests || task.Section.Rows < 1 || task.Section.Rows > MaxRows) {
         error = contestFile + ": task " + task.Section.Name + " has " + std::to_string(task.Section.Tests) +
-                " tests and " + std::to_string(task.Section.Rows) + " rows; a checker grades 1 to 20 tests of 1 to 5 rows";
+                " tests and " + std::to_string(task.Section.Rows) + " rows; a checker grades 1 to " + std::to_string(MaxTests) + " tests of 1 to " +
+                std::to_string(MaxRows) + " rows";
         return std::nullopt;
     }
     if (task.Section.Name.find('/') != std::string::npos || task.Section.Name.find('\0') != std::string::npos) {
@@ -284,7 +284,7 @@ bool InsideAny(const std::string &path, const std::vector<FileId> &ids, std::siz
     return false;
 }
 
-std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<ContestantDir> &contestants) {
+std::string LayoutComplaint(const std::vector<TaskSetup> &tasks, const std::vector<ContestantDir> &contestants) {
     std::vector<FileId> testIds;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
@@ -312,7 +312,7 @@ std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<Co
         contestantIds.push_back(c.Id);
         contestantIndex.push_back(i);
     }
-    for (const Task &task : tasks) {
+    for (const TaskSetup &task : tasks) {
         std::size_t which = 0;
         if (InsideAny(task.TestDir, contestantIds, which))
             return "the test directory " + task.TestDir + " lies inside the contestant directory " +

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "report/CheckerContract.h"
 #include "report/Contestants.h"
 #include "report/ContestFile.h"
 
 namespace contest {
 
-// The checker uses only the first 79 bytes of a file name.
-constexpr std::size_t CheckerNameBytes = 79;
+// How much of a file name the checker uses (CheckerContract.h), as a size.
+constexpr std::size_t CheckerNameBytes = FileNameLimit;
 
 // A name as the checker compares names when it looks for one in another
 // letter case: its ASCII letters upper-cased.
@@ -35,7 +36,7 @@ struct FileId {
 // so a link keeps its own name), its section of the contest file (read as
 // the checker reads it: Section.Name is the name the checker writes its
 // grade file under) and what the report checks its grade files against.
-struct Task {
+struct TaskSetup {
     std::string TestDir;
     std::string Checker;
     report::ContestTask Section;
@@ -47,8 +48,8 @@ struct Task {
 // one checker, a file whose name ends in ".exe" in any letter case) or the
 // checker itself. Nothing, with error set, when the directory, the checker or
 // the contest file will not do, or when its paths are longer than the
-// checker's 79-byte file names allow.
-std::optional<Task> LoadTask(const std::string &argument, std::string &error);
+// checker's file names (CheckerNameBytes) allow.
+std::optional<TaskSetup> LoadTask(const std::string &argument, std::string &error);
 
 // A contestant's directory: as it was named, and resolved (an absolute path
 // without links). Problem is set, and Resolved empty, when it is no usable
@@ -76,7 +77,7 @@ bool ListSubdirectories(const std::string &parent, std::vector<std::string> &dir
 // a test directory inside a contestant directory, the same contestant
 // directory twice, the same checker or task name twice (several tasks may
 // share one test directory, each named by its checker).
-std::string LayoutComplaint(const std::vector<Task> &tasks, const std::vector<ContestantDir> &contestants);
+std::string LayoutComplaint(const std::vector<TaskSetup> &tasks, const std::vector<ContestantDir> &contestants);
 
 // True when path (resolved) is one of the directories in ids or lies inside
 // one; the one found goes to which.

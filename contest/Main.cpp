@@ -1,4 +1,4 @@
-// grade-contest: grades a whole contest (see Contest.h).
+// grade-contest: grades a whole contest (see Command.h).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "contest/Contest.h"
+#include "contest/Command.h"
 
 namespace {
 

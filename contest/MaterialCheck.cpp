@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "contest/Command.h"
+#include "report/CheckerContract.h"
 #include "report/DisplayText.h"
 #include "report/Messages.h"
 #include "report/Contestants.h"
@@ -16,9 +17,6 @@
 namespace contest {
 
 namespace {
-
-// The suffix character of tests 1 to 20, as the checker names their files.
-constexpr char TestChars[] = "123456789abcdefghijk";
 
 // ASCII letters lower-cased, for comparing names as the checker may.
 std::string Folded(std::string name) {
@@ -55,7 +53,7 @@ bool ReadWhole(const std::string &path, std::string &bytes) {
 
 // One test file: found, a regular file, readable; noted when its lines end
 // in LF alone.
-void CheckTestFile(const Task &task, const std::string &what, const std::string &name, MaterialFindings &found) {
+void CheckTestFile(const TaskSetup &task, const std::string &what, const std::string &name, MaterialFindings &found) {
     const std::string entry = EntryFor(task.TestDir, name);
     const std::string path = task.TestDir + "/" + (entry.empty() ? name : entry);
     if (entry.empty()) {
@@ -73,11 +71,11 @@ void CheckTestFile(const Task &task, const std::string &what, const std::string 
 }
 
 // Each row of the task's maximum scores holds a number for every test.
-void CheckScoreRows(const Task &task, MaterialFindings &found) {
+void CheckScoreRows(const TaskSetup &task, MaterialFindings &found) {
     for (std::size_t r = 0; r < task.Section.Given.size(); ++r) {
         const int given = task.Section.Given[r];
         if (given < task.Section.Tests)
-            found.Refusals.push_back(task.Section.Name + ": " + task.TestDir + "/verseny.dat: row " +
+            found.Refusals.push_back(task.Section.Name + ": " + task.TestDir + "/" + ContestFileLeafName + ": row " +
                                      std::to_string(r + 1) + " of the maximum scores has " + std::to_string(given) +
                                      (given == 1 ? " number" : " numbers") + " for " +
                                      std::to_string(task.Section.Tests) +
@@ -93,12 +91,12 @@ bool HasBareLf(const std::string &bytes) {
     return false;
 }
 
-MaterialFindings CheckMaterial(const std::vector<Task> &tasks) {
+MaterialFindings CheckMaterial(const std::vector<TaskSetup> &tasks) {
     MaterialFindings found;
     std::vector<std::string> contestFiles;  // each checked once, where tasks share one
-    for (const Task &task : tasks) {
+    for (const TaskSetup &task : tasks) {
         const std::size_t refusedBefore = found.Refusals.size(), lfBefore = found.LfFiles.size();
-        const std::string contestFile = task.TestDir + "/verseny.dat";
+        const std::string contestFile = task.TestDir + "/" + ContestFileLeafName;
         std::string bytes;
         if (std::find(contestFiles.begin(), contestFiles.end(), contestFile) == contestFiles.end()) {
             contestFiles.push_back(contestFile);
@@ -106,10 +104,10 @@ MaterialFindings CheckMaterial(const std::vector<Task> &tasks) {
         }
         CheckScoreRows(task, found);
         for (int t = 0; t < task.Section.Tests; ++t) {
-            CheckTestFile(task, "test " + std::to_string(t + 1) + "'s input", task.Section.Name + ".be" + TestChars[t],
+            CheckTestFile(task, "test " + std::to_string(t + 1) + "'s input", task.Section.Name + InputExtension + TestSuffixes[t],
                           found);
             CheckTestFile(task, "test " + std::to_string(t + 1) + "'s expected output",
-                          task.Section.Name + ".ki" + TestChars[t], found);
+                          task.Section.Name + OutputExtension + TestSuffixes[t], found);
         }
         if (found.Refusals.size() == refusedBefore)
             found.Found.push_back(task.Section.Name + ": " + std::to_string(task.Section.Tests) +
@@ -121,7 +119,7 @@ MaterialFindings CheckMaterial(const std::vector<Task> &tasks) {
     return found;
 }
 
-int CheckTestMaterial(const std::vector<Task> &tasks, bool lfOk, bool report, std::ostream &out, std::ostream &err) {
+int CheckTestMaterial(const std::vector<TaskSetup> &tasks, bool lfOk, bool report, std::ostream &out, std::ostream &err) {
     const MaterialFindings found = CheckMaterial(tasks);
     for (const std::string &refusal : found.Refusals) err << "grade-contest: " << report::DisplayName(refusal) << '\n';
     for (const std::string &file : found.LfFiles)
@@ -139,7 +137,7 @@ int CheckTestMaterial(const std::vector<Task> &tasks, bool lfOk, bool report, st
     return 0;
 }
 
-int CheckReference(std::vector<TaskResults> &results, const std::vector<Task> &tasks, std::ostream &out,
+int CheckReference(std::vector<TaskResults> &results, const std::vector<TaskSetup> &tasks, std::ostream &out,
                    std::ostream &err) {
     std::size_t shortfalls = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -158,7 +156,7 @@ int CheckReference(std::vector<TaskResults> &results, const std::vector<Task> &t
                     if (grade.Scores[r][t] >= most) continue;
                     err << "grade-contest: the reference solution earns " << grade.Scores[r][t] << " of " << most
                         << " in " << task << " test " << t + 1 << (grade.Rows > 1 ? " row " + std::to_string(r + 1) : "")
-                        << ": " << report::DecodeMessage(grade.Messages[t][r]) << '\n';
+                        << ": " << report::DecodeMessage(grade.Messages[r][t]) << '\n';
                     ++shortfalls;
                 }
         }
@@ -181,7 +179,7 @@ std::string ContestFileLineEndNote(const std::string &taskArgument) {
         folder = slash == std::string::npos ? "." : taskArgument.substr(0, slash == 0 ? 1 : slash);
     }
     std::string bytes;
-    if (!ReadWhole(folder + "/verseny.dat", bytes) || !HasBareLf(bytes)) return "";
+    if (!ReadWhole(folder + "/" + ContestFileLeafName, bytes) || !HasBareLf(bytes)) return "";
     return "; its lines end in LF alone, and the checker reads only CR LF line ends (it takes such a file for one "
            "long line): convert it to CR LF (see the README's troubleshooting)";
 }

@@ -25,17 +25,17 @@ struct MaterialFindings {
     std::vector<std::string> Found;
 };
 
-MaterialFindings CheckMaterial(const std::vector<Task> &tasks);
+MaterialFindings CheckMaterial(const std::vector<TaskSetup> &tasks);
 
 // Checks the material and tells what it found: each refusal, and each LF
 // file (a refusal too unless lfOk), on err; with report, a line per task on
 // out. Returns 0, or 2 when the contest is refused.
-int CheckTestMaterial(const std::vector<Task> &tasks, bool lfOk, bool report, std::ostream &out, std::ostream &err);
+int CheckTestMaterial(const std::vector<TaskSetup> &tasks, bool lfOk, bool report, std::ostream &out, std::ostream &err);
 
 // After a reference solution's directory was graded as the only contestant:
 // each test and row that earns less than its maximum score (or a task whose
 // run failed) told on err; 0 when there is none, else 2.
-int CheckReference(std::vector<TaskResults> &results, const std::vector<Task> &tasks, std::ostream &out,
+int CheckReference(std::vector<TaskResults> &results, const std::vector<TaskSetup> &tasks, std::ostream &out,
                    std::ostream &err);
 
 // True when the bytes hold an LF that no CR comes right before.

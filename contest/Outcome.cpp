@@ -56,7 +56,7 @@ Outcome ClassifyRow(const RunEnd &end, const std::string &timeLimit) {
 
 }  // namespace
 
-Outcome Classify(const RunEnd &end, const std::string &timeLimit) {
+Outcome ClassifyRunEnd(const RunEnd &end, const std::string &timeLimit) {
     Outcome outcome = ClassifyRow(end, timeLimit);
     const std::string status = "exit status " + std::to_string(end.Status);
     outcome.Log = outcome.Row;

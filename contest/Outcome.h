@@ -35,7 +35,7 @@ struct Outcome {
 
 // The meaning of a checker's end. timeLimit is the limit in seconds as the
 // user gave it, for "killed after N s".
-Outcome Classify(const RunEnd &end, const std::string &timeLimit);
+Outcome ClassifyRunEnd(const RunEnd &end, const std::string &timeLimit);
 
 // The checker's run-time error line, "Runtime error NNN at SSSS:OOOO.", as
 // "run-time error NNN at SSSS:OOOO"; empty when the console holds none.

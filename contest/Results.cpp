@@ -11,7 +11,7 @@
 
 namespace contest {
 
-TaskResults::TaskResults(const Task &task, std::size_t contestants) : task_(task), rows_(contestants) {}
+TaskResults::TaskResults(const TaskSetup &task, std::size_t contestants) : task_(task), rows_(contestants) {}
 
 void TaskResults::SetFailed(std::size_t contestant, const std::string &directory, const std::string &reason) {
     report::Contestant &row = rows_[contestant];

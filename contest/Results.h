@@ -15,7 +15,7 @@ namespace contest {
 
 class TaskResults {
 public:
-    TaskResults(const Task &task, std::size_t contestants);
+    TaskResults(const TaskSetup &task, std::size_t contestants);
 
     // A row without a score: the run did not end with 0, or never ran.
     void SetFailed(std::size_t contestant, const std::string &directory, const std::string &reason);
@@ -36,7 +36,7 @@ public:
 private:
     void Sort();
 
-    const Task &task_;
+    const TaskSetup &task_;
     std::vector<report::Contestant> rows_;
     bool sorted_ = false;
 };

@@ -15,7 +15,7 @@ namespace contest {
 namespace {
 
 // Every task's rows, ordered as its table, with its name and section.
-std::vector<report::TaskTable> Tables(std::vector<TaskResults> &results, const std::vector<Task> &tasks) {
+std::vector<report::TaskTable> Tables(std::vector<TaskResults> &results, const std::vector<TaskSetup> &tasks) {
     std::vector<report::TaskTable> tables;
     for (std::size_t i = 0; i < results.size(); ++i)
         tables.push_back({tasks[i].Section.Name, tasks[i].Section, results[i].SortedRows()});
@@ -24,7 +24,7 @@ std::vector<report::TaskTable> Tables(std::vector<TaskResults> &results, const s
 
 }  // namespace
 
-std::string OutputFileComplaint(const std::string &option, const std::string &file, const std::vector<Task> &tasks,
+std::string OutputFileComplaint(const std::string &option, const std::string &file, const std::vector<TaskSetup> &tasks,
                                 const std::vector<ContestantDir> &contestants, std::string &directory,
                                 std::string &name) {
     const std::size_t slash = file.find_last_of('/');
@@ -37,7 +37,7 @@ std::string OutputFileComplaint(const std::string &option, const std::string &fi
     if (!place.Problem.empty()) return option + " " + file + ": its folder " + folder + ": " + place.Problem;
     directory = place.Resolved;
     std::vector<FileId> ids;
-    for (const Task &task : tasks) ids.push_back(task.Id);
+    for (const TaskSetup &task : tasks) ids.push_back(task.Id);
     for (const ContestantDir &c : contestants)
         if (c.Problem.empty()) ids.push_back(c.Id);
     std::size_t which = 0;
@@ -48,7 +48,7 @@ std::string OutputFileComplaint(const std::string &option, const std::string &fi
     return "";
 }
 
-void ComposeStandings(std::vector<TaskResults> &results, const std::vector<Task> &tasks, const Publication &where,
+void ComposeStandings(std::vector<TaskResults> &results, const std::vector<TaskSetup> &tasks, const Publication &where,
                       std::ostream &text, std::vector<ResultFile> &files) {
     const std::vector<report::TaskTable> tables = Tables(results, tasks);
     const std::vector<report::Standing> standings = report::MakeStandings(tables);

@@ -26,7 +26,7 @@ struct Publication {
 // existing directory, or is (or lies inside) a test or contestant's
 // directory; or it names a directory. Else empty, with its resolved folder
 // and name set.
-std::string OutputFileComplaint(const std::string &option, const std::string &file, const std::vector<Task> &tasks,
+std::string OutputFileComplaint(const std::string &option, const std::string &file, const std::vector<TaskSetup> &tasks,
                                 const std::vector<ContestantDir> &contestants, std::string &directory,
                                 std::string &name);
 
@@ -39,7 +39,7 @@ struct ResultFile {
 // The standings, as text for standard output after the tasks' tables, and
 // the files asked for (standings.csv, the JSON, the page), appended to
 // files; the caller writes them, so that an interrupt can still stop all.
-void ComposeStandings(std::vector<TaskResults> &results, const std::vector<Task> &tasks, const Publication &where,
+void ComposeStandings(std::vector<TaskResults> &results, const std::vector<TaskSetup> &tasks, const Publication &where,
                       std::ostream &text, std::vector<ResultFile> &files);
 
 }  // namespace contest

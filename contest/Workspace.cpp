@@ -9,13 +9,11 @@
 #include <cstring>
 
 #include "contest/Host.h"
+#include "report/CheckerContract.h"
 
 namespace contest {
 
 namespace {
-
-// The checker names a test's files by one character each.
-const char TestCharacters[] = "123456789abcdefghijk";
 
 // How many temporary names are tried in a contestant's directory when one is
 // taken (a contestant may plant them).
@@ -94,8 +92,8 @@ std::string RunDirectoryName(std::size_t run) { return "run" + std::to_string(ru
 
 }  // namespace
 
-bool TestMaterial::Record(const std::vector<Task> &tasks, std::string &error) {
-    for (const Task &task : tasks) {
+bool TestMaterial::Record(const std::vector<TaskSetup> &tasks, std::string &error) {
+    for (const TaskSetup &task : tasks) {
         int fd = -1;
         std::vector<std::string> entries;
         int failure = host::OpenDirectory(task.TestDir, fd);
@@ -116,12 +114,12 @@ bool TestMaterial::Record(const std::vector<Task> &tasks, std::string &error) {
 
 bool TestMaterial::Holds(const struct stat &info) const { return files_.count({info.st_dev, info.st_ino}) > 0; }
 
-std::vector<std::string> TaskFileNames(const Task &task) {
+std::vector<std::string> TaskFileNames(const TaskSetup &task) {
     const std::string &base = task.Section.Name;
     std::vector<std::string> names{base + ".exe"};
-    for (int test = 0; test < task.Section.Tests && test < static_cast<int>(sizeof TestCharacters - 1); ++test) {
-        names.push_back(base + ".st" + TestCharacters[test]);
-        names.push_back(base + ".ki" + TestCharacters[test]);
+    for (int test = 0; test < task.Section.Tests && test < MaxTests; ++test) {
+        names.push_back(base + TimeExtension + TestSuffixes[test]);
+        names.push_back(base + OutputExtension + TestSuffixes[test]);
     }
     // The runner's record of the runs: the report reads it beside the grade
     // file, in the copy, for its marks (it changes no score).
@@ -143,7 +141,7 @@ Workspace::~Workspace() {
     host::RemoveDirectory(root_);
 }
 
-bool Workspace::Create(const std::vector<Task> &tasks, int threads, std::string &error) {
+bool Workspace::Create(const std::vector<TaskSetup> &tasks, int threads, std::string &error) {
     std::string pattern = TemporaryParent() + "/grade-contest-XXXXXX";
     if (int failure = host::MakePrivateDirectory(pattern)) {
         error = "a private directory cannot be made in " + TemporaryParent() + ": " + Words(failure);
@@ -165,7 +163,7 @@ bool Workspace::Create(const std::vector<Task> &tasks, int threads, std::string 
     return true;
 }
 
-bool Workspace::Copy(std::size_t run, int contestant, const Task &task, std::string &directory, std::string &error) {
+bool Workspace::Copy(std::size_t run, int contestant, const TaskSetup &task, std::string &directory, std::string &error) {
     const std::string name = RunDirectoryName(run);
     int to = -1;
     int failure = host::MakeDirectoryAt(rootFd_, name, 0700);

@@ -45,7 +45,7 @@ class TestMaterial {
 public:
     // Records every entry of each task's test directory; false with error
     // set when one cannot be listed.
-    bool Record(const std::vector<Task> &tasks, std::string &error);
+    bool Record(const std::vector<TaskSetup> &tasks, std::string &error);
     bool Holds(const struct stat &info) const;
 
 private:
@@ -56,7 +56,7 @@ private:
 // grade file's: the program file, then each test's time file and output;
 // and the runner's record of the runs, which the report reads beside the
 // grade file.
-std::vector<std::string> TaskFileNames(const Task &task);
+std::vector<std::string> TaskFileNames(const TaskSetup &task);
 
 // A grade file put in place, or not: the run, and the system's words for
 // the failure (empty when it is in place).
@@ -79,12 +79,12 @@ public:
 
     // Makes the private directory, records the test material and starts
     // threads workers; false with error set when any of it fails.
-    bool Create(const std::vector<Task> &tasks, int threads, std::string &error);
+    bool Create(const std::vector<TaskSetup> &tasks, int threads, std::string &error);
 
     // Makes run's copy of the files of task in the contestant's directory
     // (its held descriptor); the copy's path goes to directory. False with
     // error set (and nothing left of the copy) when it cannot be made.
-    bool Copy(std::size_t run, int contestant, const Task &task, std::string &directory, std::string &error);
+    bool Copy(std::size_t run, int contestant, const TaskSetup &task, std::string &directory, std::string &error);
 
     // Puts the grade file gradeName of run's copy into the contestant's
     // directory in one step: a temporary name of this process's own, created

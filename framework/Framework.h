@@ -7,10 +7,8 @@
 
 #include <cstdint>
 
+#include "framework/Contract.h"
 #include "textfiles/TextFiles.h"
-
-constexpr int MaxRows = 5;
-constexpr int MaxTests = 20;
 
 // One task of the contest file. The tables are indexed row first, then test
 // (rows 1..MaxRows, tests 1..MaxTests); reach them only through the checked

@@ -44,7 +44,7 @@ void WriteTimes(TextFile &grade) {
 
 void WriteGrade() {
     ShortText name = TaskName;
-    AppendText(name, ".grd");
+    AppendText(name, GradeExtension);
     OpenWrite(GradeFile, name);
     CheckIo();
     WriteScores(GradeFile);

@@ -20,8 +20,6 @@ TextFile GradeFile{};
 TaskRecord OtherTask{};
 
 namespace {
-const char TestChars[MaxTests + 1] = "123456789abcdefghijk";
-
 void CheckEntry(int row, int test, CodePlace at) {
     CheckRange(row, 1, MaxRows, at);
     CheckRange(test, 1, MaxTests, at);
@@ -30,7 +28,7 @@ void CheckEntry(int row, int test, CodePlace at) {
 
 unsigned char TestChar(int test, CodePlace at) {
     CheckRange(test, 1, MaxTests, at);
-    return static_cast<unsigned char>(TestChars[test - 1]);
+    return static_cast<unsigned char>(TestSuffixes[test - 1]);
 }
 
 int16_t &MaxScoreAt(TaskRecord &task, int row, int test, CodePlace at) {

@@ -58,7 +58,7 @@ int16_t ReadInt16ThenSkipLine(TextFile &contest, CodePlace at = CodePlace::Here(
 // One section; it is the task's when its upper-cased name line equals the
 // current TaskName, which then takes the name line as written.
 void ReadSection(TextFile &contest) {
-    ShortText nameLine = ReadLine(contest, PathLimit);
+    ShortText nameLine = ReadLine(contest, NameLineBytes);
     SkipLine(contest);
     CheckIo();
     bool ours = TextsEqual(UpperCased(nameLine), TaskName);
@@ -80,10 +80,12 @@ void ReadContestFile(TextFile &contest) {
 
 void LoadContestFile() {
     ShortText name = TestDir;
-    AppendText(name, "verseny.dat");
+    AppendText(name, ContestFileLeafName);
     OpenRead(ContestFile, name);
     if (TakeIoError() != 0) {
-        WriteText(StdOut, "verseny.dat file does not exist");
+        ShortText complaint = TextOf(ContestFileLeafName);
+        AppendText(complaint, " file does not exist");
+        WriteText(StdOut, complaint);
         WriteLineEnd(StdOut);
         CheckIo();
         EndRun(1);
@@ -102,7 +104,7 @@ void ProbeProgramFile() {
     OpenRecords(program, name, 128, RefuseLinks);
     if (TakeIoError() != 0) {
         // CurTest is still 0 here, so the message goes straight into the table.
-        StoreMessage(MsgAt(Task, 1, 1), "HIBA: nincs EXE \xE1llom\xE1ny!");
+        StoreMessage(MsgAt(Task, 1, 1), MessageNoProgram);
         Finish();
     }
     CloseFile(program);

@@ -26,10 +26,10 @@ void ComposeNames() {
     unsigned char suffix = TestChar(CurTest);
     TestSuffix = ShortText{};
     TestSuffix.Bytes[TestSuffix.Length++] = suffix;
-    InpName = TestDirectoryName(".be");
-    ExpName = TestDirectoryName(".ki");
-    OutName = CurrentDirectoryName(".ki");
-    TimeName = CurrentDirectoryName(".st");
+    InpName = TestDirectoryName(InputExtension);
+    ExpName = TestDirectoryName(OutputExtension);
+    OutName = CurrentDirectoryName(OutputExtension);
+    TimeName = CurrentDirectoryName(TimeExtension);
 }
 
 // A fault of the test material: a console line, then the test's message.
@@ -45,10 +45,11 @@ int32_t LittleEndian32(const unsigned char bytes[4]) {
                                 uint32_t{bytes[3]} << 24);
 }
 
-// The run takes ticks x 5 / 91 seconds: the product is exact, the division
-// rounds to nearest in extended precision.
+// The run takes ticks x 5 / 91 seconds (Contract.h): the product is exact,
+// the division rounds to nearest in extended precision.
 bool WithinTimeLimit(int32_t ticks) {
-    long double seconds = static_cast<long double>(int64_t{ticks} * 5) / 91.0L;
+    long double seconds =
+        static_cast<long double>(int64_t{ticks} * TickPeriodSeconds) / static_cast<long double>(TicksPerPeriod);
     return seconds <= LoadFloat48(Task.TimeLimit);
 }
 
@@ -56,7 +57,7 @@ bool PrepareTest() {
     ComposeNames();
     OpenRecords(TimeFile, TimeName, 4, RefuseLinks);
     if (TakeIoError() != 0) {
-        ReportMaterialFault("Gradkit error: Time file not found", "TEST ERROR: Time file not found");
+        ReportMaterialFault("Gradkit error: Time file not found", MessageNoTimeFile);
         return false;
     }
     unsigned char ticks[4], aux[4];
@@ -65,7 +66,7 @@ bool PrepareTest() {
     CheckIo();
     TimeAt(Task, CurTest) = LittleEndian32(aux) < 0 ? 999 : LittleEndian32(ticks);
     if (!WithinTimeLimit(LittleEndian32(ticks))) {
-        StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Id\xF5limit t\xFAll\xE9p\xE9s");
+        StoreMessage(MsgAt(Task, 1, CurTest), MessageTimeLimit);
         return false;
     }
     return true;
@@ -81,7 +82,7 @@ bool OutputIsTestMaterial(bool inputOpen, bool expectedOpen) {
            (expectedOpen && MayBeSameFile(output, IdentityOf(ExpFile)));
 }
 
-void ReportMissingOutput() { StoreMessage(MsgAt(Task, 1, CurTest), "HIBA: Nincs output \xE1llom\xE1ny"); }
+void ReportMissingOutput() { StoreMessage(MsgAt(Task, 1, CurTest), MessageNoOutput); }
 
 // The output, never through a link, then the input and the expected output.
 // An output that is test material counts as a missing one, and a missing
@@ -102,11 +103,11 @@ bool OpenTestFiles() {
         return false;
     }
     if (!inputOpen) {
-        ReportMaterialFault("Gradkit error:Test input not found", "TEST ERROR: Test input not found");
+        ReportMaterialFault("Gradkit error:Test input not found", MessageNoTestInput);
         return false;
     }
     if (!expectedOpen) {
-        ReportMaterialFault("Gradkit error:Test outpout not found", "TEST ERROR: Test output not found");
+        ReportMaterialFault("Gradkit error:Test outpout not found", MessageNoExpectedOutput);
         return false;
     }
     return true;

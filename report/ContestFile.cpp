@@ -4,15 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "report/CheckerContract.h"
 #include "report/Host.h"
 
 namespace report {
 
 namespace {
-
-constexpr int MaxRows = 5;
-constexpr int MaxTests = 20;
-constexpr std::size_t NameLineBytes = 255;
 
 // The checker's text rules over the file's bytes: a CR ends a line (with an
 // LF after it), 0x1A ends the text, and every byte up to 0x20 is a blank.
@@ -188,7 +185,7 @@ private:
     }
 
     bool ReadSection() {
-        const std::string nameLine(text_.Line(NameLineBytes));
+        const std::string nameLine(text_.Line(static_cast<std::size_t>(NameLineBytes)));
         text_.SkipLine();
         const bool ours = UpperCased(nameLine) == taskName_;
         if (ours) taskName_ = nameLine;
@@ -215,10 +212,11 @@ private:
         if (ours) {
             if (section.Tests > MaxTests)
                 return Refuse("the section " + nameLine + " has " + std::to_string(section.Tests) +
-                            " tests, more than 20: its checker stops at test 21 (error 201)");
+                            " tests, more than " + std::to_string(MaxTests) + ": its checker stops at test " +
+                            std::to_string(MaxTests + 1) + " (error 201)");
             if (section.Rows > MaxRows)
                 return Refuse("the section " + nameLine + " has " + std::to_string(section.Rows) +
-                            " rows, more than the 5 a grade file can have");
+                            " rows, more than the " + std::to_string(MaxRows) + " a grade file can have");
             task_ = section;
             found_ = true;
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "report/CheckerContract.h"
 #include "report/DisplayText.h"
 #include "report/Host.h"
 #include "report/Messages.h"
@@ -15,9 +16,6 @@ namespace report {
 namespace fs = std::filesystem;
 
 namespace {
-
-// How much of a file name the checker uses.
-constexpr std::size_t NameBytes = 79;
 
 // Equal when only the case of ASCII letters differs.
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -109,9 +107,9 @@ int64_t TotalScore(const GradeFile &grade) {
 TaskInfo MakeTaskInfo(const std::string &typed, const std::optional<ContestTask> &contest) {
     TaskInfo info;
     info.Task = contest ? contest->Name : typed;
-    // The checker cuts a file name at a NUL and to its first 79 bytes.
-    const std::string name = info.Task + ".grd";
-    info.GradeName = name.substr(0, std::min(name.find('\0'), NameBytes));
+    // The checker cuts a file name at a NUL and to its first FileNameLimit bytes.
+    const std::string name = info.Task + GradeExtension;
+    info.GradeName = name.substr(0, std::min(name.find('\0'), static_cast<std::size_t>(FileNameLimit)));
     info.Contest = contest;
     return info;
 }
@@ -255,7 +253,7 @@ std::vector<int> TestMaterialFaults(const GradeFile &grade) {
     std::vector<int> tests;
     for (int t = 0; t < grade.Tests; ++t)
         for (int r = 0; r < grade.Rows; ++r)
-            if (IsTestMaterialFault(Classify(grade.Messages[t][r]))) {
+            if (IsTestMaterialFault(Classify(grade.Messages[r][t]))) {
                 tests.push_back(t + 1);
                 break;
             }

@@ -20,7 +20,7 @@ namespace report {
 // What is known of the task before any contestant is read.
 struct TaskInfo {
     std::string Task;       // the name as typed (a section's name line with a contest file)
-    std::string GradeName;  // the grade file's exact name, TASK.grd as the checker names it (cut to 79 bytes)
+    std::string GradeName;  // the grade file's exact name, TASK.grd as the checker names it (cut to FileNameLimit bytes)
     std::optional<ContestTask> Contest;  // the task's section of the contest file, when one was given
 };
 

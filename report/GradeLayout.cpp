@@ -192,11 +192,11 @@ void GradeParser::TakeMessageLine(std::string_view line) {
         return FailAtLine("not the message line of test " + std::to_string(nextTest_) + ", row " +
                           std::to_string(nextRow_) + " (\"" + prefix + "...\")");
     std::string_view message = line.substr(prefix.size());
-    if (message.size() > MaxMessageBytes)
+    if (message.size() > static_cast<std::size_t>(MessageLimit))
         return FailAtLine("a message of " + std::to_string(message.size()) + " bytes, more than " +
-                          std::to_string(MaxMessageBytes));
-    if (nextRow_ == 1) grade_.Messages.emplace_back();
-    grade_.Messages.back().emplace_back(message);
+                          std::to_string(MessageLimit));
+    if (nextTest_ == 1 && nextRow_ == 1) grade_.Messages.assign(grade_.Rows, {});
+    grade_.Messages[nextRow_ - 1].emplace_back(message);
     if (++nextRow_ > grade_.Rows) {
         nextRow_ = 1;
         ++nextTest_;
@@ -257,6 +257,7 @@ std::optional<GradeFile> GradeParser::Finish() {
         grade_ = GradeFile{};
         grade_.Rows = static_cast<int>(headCount_ - 1);
         grade_.Scores.assign(grade_.Rows, {});
+        grade_.Messages.assign(grade_.Rows, {});
         return grade_;
     }
     if (headCount_ > 1) {
@@ -270,7 +271,6 @@ std::optional<GradeFile> GradeParser::Finish() {
         return std::nullopt;
     }
     grade_.Tests = static_cast<int>(grade_.Times.size());
-    grade_.Messages.assign(grade_.Tests, {});
     if (grade_.Tests > MaxTests) {
         Fail("line 1: " + Count(grade_.Tests, "time") + ", more than " + std::to_string(MaxTests) + " tests");
         return std::nullopt;

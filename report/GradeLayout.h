@@ -15,11 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "report/CheckerContract.h"
+
 namespace report {
 
-constexpr int MaxRows = 5;
-constexpr int MaxTests = 20;
-constexpr int MaxMessageBytes = 80;
 // Longer than any line the checker can write (a times line of 20 times of
 // 11 characters and a blank each is the longest, 240 bytes).
 constexpr std::size_t MaxLineBytes = 256;
@@ -31,7 +30,7 @@ struct GradeFile {
     int Rows = 0;   // R
     int Tests = 0;  // N
     std::vector<std::vector<int>> Scores;      // [row][test], 0-based, R x N
-    std::vector<std::vector<std::string>> Messages;  // [test][row], N x R
+    std::vector<std::vector<std::string>> Messages;  // [row][test], 0-based, R x N
     std::vector<int32_t> Times;                 // [test], N
 };
 

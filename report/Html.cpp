@@ -66,7 +66,7 @@ std::string TestCells(const GradeFile &grade, int test, int rows) {
             cells += "<td class=\"v none\"></td>";
             continue;
         }
-        const std::string &message = grade.Messages[test][r];
+        const std::string &message = grade.Messages[r][test];
         const Verdict verdict = Classify(message);
         cells += std::string("<td class=\"v ") + VerdictClass(verdict) + "\" title=\"" +
                  HtmlText(DecodeMessage(message)) + "\">" + HtmlText(std::string(1, Info(verdict).Symbol)) + "</td>";

@@ -54,11 +54,11 @@ void WriteTest(std::ostream &out, const GradeFile &grade, int t) {
     bool material = false;
     std::string rows = "[";
     for (int r = 0; r < grade.Rows; ++r) {
-        const Verdict verdict = Classify(grade.Messages[t][r]);
+        const Verdict verdict = Classify(grade.Messages[r][t]);
         material = material || IsTestMaterialFault(verdict);
         rows += std::string(r ? "," : "") + "{\"row\":" + std::to_string(r + 1) +
                 ",\"score\":" + std::to_string(grade.Scores[r][t]) + ",\"verdict\":\"" +
-                std::string(Info(verdict).CsvName) + "\",\"message\":" + JsonString(DecodeMessage(grade.Messages[t][r])) +
+                std::string(Info(verdict).CsvName) + "\",\"message\":" + JsonString(DecodeMessage(grade.Messages[r][t])) +
                 "}";
     }
     out << "{\"test\":" << t + 1 << ",\"score\":" << TestScore(grade, t) << ",\"ticks\":" << ticks

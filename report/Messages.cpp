@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "report/CheckerContract.h"
+
 namespace report {
 
 namespace {
@@ -31,25 +33,22 @@ struct KnownMessage {
     Verdict Kind;
 };
 
+// The checker's messages (CheckerContract.h), each with its verdict.
 const KnownMessage Known[] = {
-    {"HELYES", Verdict::Correct},
-    {"HIBA: A megold\xE1s hib\xA0s", Verdict::WrongAnswer},
-    {"HIBA: Output form\xE1tum hiba", Verdict::FormatError},
-    {"HIBA: T\x94"
-     "bb sz\xA0mot \xA1rt ki",
-     Verdict::TooManyNumbers},
-    {"HIBA: T\x94"
-     "bb adatot \xA1rt ki",
-     Verdict::MoreTokens},
-    {"HIBA: Kevesebb adatot \xA1rt ki", Verdict::FewerTokens},
-    {"HIBA: Pontatlan eredm\xE9ny", Verdict::Inexact},
-    {"HIBA: Hi\xA0nyzik a sor", Verdict::MissingRow},
-    {"HIBA: Id\xF5limit t\xFAll\xE9p\xE9s", Verdict::TimeLimit},
-    {"HIBA: Nincs output \xE1llom\xE1ny", Verdict::NoOutput},
-    {"HIBA: nincs EXE \xE1llom\xE1ny!", Verdict::NoProgram},
-    {"TEST ERROR: Time file not found", Verdict::NoTimeFile},
-    {"TEST ERROR: Test input not found", Verdict::NoTestInput},
-    {"TEST ERROR: Test output not found", Verdict::NoExpectedOutput},
+    {MessageCorrect, Verdict::Correct},
+    {MessageWrong, Verdict::WrongAnswer},
+    {MessageFormatError, Verdict::FormatError},
+    {MessageTooManyNumbers, Verdict::TooManyNumbers},
+    {MessageTooMany, Verdict::MoreTokens},
+    {MessageTooFew, Verdict::FewerTokens},
+    {MessageInexact, Verdict::Inexact},
+    {MessageLineMissing, Verdict::MissingRow},
+    {MessageTimeLimit, Verdict::TimeLimit},
+    {MessageNoOutput, Verdict::NoOutput},
+    {MessageNoProgram, Verdict::NoProgram},
+    {MessageNoTimeFile, Verdict::NoTimeFile},
+    {MessageNoTestInput, Verdict::NoTestInput},
+    {MessageNoExpectedOutput, Verdict::NoExpectedOutput},
     {"", Verdict::Empty},
 };
 

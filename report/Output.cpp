@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "report/CheckerContract.h"
 #include "report/Messages.h"
 #include "report/RunMarks.h"
 
@@ -17,7 +18,7 @@ std::string TestCell(const GradeFile &grade, int test, int rowsShown) {
     if (grade.Rows == 0) return "-";
     std::string cell;
     for (int r = 0; r < rowsShown; ++r)
-        cell += r < grade.Rows ? Info(Classify(grade.Messages[test][r])).Symbol : ' ';
+        cell += r < grade.Rows ? Info(Classify(grade.Messages[r][test])).Symbol : ' ';
     return cell;
 }
 
@@ -53,8 +54,9 @@ bool BeginsAsFormula(const std::string &field) {
 }  // namespace
 
 std::string Seconds(int64_t ticks) {
-    // ticks * 5 / 91 seconds, in hundredths: ticks * 500 / 91, rounded half up.
-    const int64_t hundredths = (ticks * 1000 + 91) / 182;
+    // ticks * 5 / 91 seconds, in hundredths: ticks * 500 / 91, rounded half up
+    // as (ticks * 1000 + 91) / 182.
+    const int64_t hundredths = (ticks * 200 * TickPeriodSeconds + TicksPerPeriod) / (2 * TicksPerPeriod);
     std::string fraction = std::to_string(hundredths % 100);
     if (fraction.size() < 2) fraction = "0" + fraction;
     return std::to_string(hundredths / 100) + "." + fraction;
@@ -76,7 +78,7 @@ std::string GradeFileBytes(const GradeFile &grade) {
     std::string bytes;
     for (int r = 0; r < grade.Rows; ++r) bytes += ScoreLine(grade, r) + "\r\n";
     for (int t = 0; t < grade.Tests; ++t)
-        for (int r = 0; r < grade.Rows; ++r) bytes += MessagePrefix(t + 1, r + 1) + grade.Messages[t][r] + "\r\n";
+        for (int r = 0; r < grade.Rows; ++r) bytes += MessagePrefix(t + 1, r + 1) + grade.Messages[r][t] + "\r\n";
     return bytes + TimesLine(grade) + "\r\n";
 }
 
@@ -139,7 +141,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
                 cell = TestCell(*c.Grade, t - 1, rows);
                 if (marked) cell += static_cast<std::size_t>(t) <= c.RunMarks.size() ? c.RunMarks[t - 1] : ' ';
                 for (int r = 0; r < c.Grade->Rows; ++r)
-                    if (Classify(c.Grade->Messages[t - 1][r]) == Verdict::Other) others.push_back({i, t, r});
+                    if (Classify(c.Grade->Messages[r][t - 1]) == Verdict::Other) others.push_back({i, t, r});
             }
             out << ' ' << RightAligned(cell, columnWidth(t));
         }
@@ -163,7 +165,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
         for (const OtherMessage &other : others)
             out << "  " << names[other.Contestant] << ", test " << other.Test
                 << (rows > 1 ? ", row " + std::to_string(other.Row + 1) : "") << ": \""
-                << EscapeBytes(contestants[other.Contestant].Grade->Messages[other.Test - 1][other.Row]) << "\"\n";
+                << EscapeBytes(contestants[other.Contestant].Grade->Messages[other.Row][other.Test - 1]) << "\"\n";
     }
 }
 
@@ -218,7 +220,7 @@ void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants, con
                 out << name << sep << t + 1 << sep << sep << 0 << sep << Info(Verdict::Empty).CsvName << sep << sep
                     << time << "\r\n";
             for (int r = 0; r < grade.Rows; ++r) {
-                const std::string &message = grade.Messages[t][r];
+                const std::string &message = grade.Messages[r][t];
                 out << name << sep << t + 1 << sep << r + 1 << sep << grade.Scores[r][t] << sep
                     << Info(Classify(message)).CsvName << sep << field(DecodeMessage(message)) << sep << time << "\r\n";
             }
@@ -230,7 +232,7 @@ void WriteText(std::ostream &out, const GradeFile &grade) {
     for (int r = 0; r < grade.Rows; ++r) out << ScoreLine(grade, r) << '\n';
     for (int t = 0; t < grade.Tests; ++t)
         for (int r = 0; r < grade.Rows; ++r) {
-            const std::string &message = grade.Messages[t][r];
+            const std::string &message = grade.Messages[r][t];
             out << MessagePrefix(t + 1, r + 1) << DecodeMessage(message);
             if (!IsPlainAscii(message)) out << "   (bytes: " << EscapeBytes(message) << ")";
             out << '\n';

@@ -62,7 +62,7 @@ std::string NoProgramFault(const GradeFile &grade) {
                 return "implausible score: " + std::to_string(grade.Scores[r][t]) + " in " + Place(r, t) + beside;
     for (int t = 0; t < grade.Tests; ++t)
         for (int r = 0; r < grade.Rows; ++r)
-            if ((r != 0 || t != 0) && !grade.Messages[t][r].empty())
+            if ((r != 0 || t != 0) && !grade.Messages[r][t].empty())
                 return "implausible: a message in " + Place(r, t) + beside;
     for (int t = 0; t < grade.Tests; ++t)
         if (grade.Times[t] != -1)

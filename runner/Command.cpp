@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "contest/Layout.h"
+#include "report/CheckerContract.h"
 #include "report/Messages.h"
 #include "runner/Cgroups.h"
 #include "runner/Execution.h"
@@ -118,7 +119,7 @@ Kind KindOf(const RunResult &r) {
 // The whole run of a contest, once the command line has been taken.
 class Contest {
 public:
-    Contest(const Options &options, std::vector<contest::Task> tasks, std::vector<contest::ContestantDir> contestants,
+    Contest(const Options &options, std::vector<contest::TaskSetup> tasks, std::vector<contest::ContestantDir> contestants,
             std::string bwrap, std::string guard, std::string scratch, CgroupHost cgroups, std::ostream &err,
             bool terminal)
         : options_(options), tasks_(std::move(tasks)), contestants_(std::move(contestants)), bwrap_(std::move(bwrap)),
@@ -163,21 +164,21 @@ public:
 private:
     std::size_t TotalRuns() const {
         std::size_t tests = 0;
-        for (const contest::Task &task : tasks_) tests += static_cast<std::size_t>(task.Section.Tests);
+        for (const contest::TaskSetup &task : tasks_) tests += static_cast<std::size_t>(task.Section.Tests);
         return tests * contestants_.size();
     }
 
     // "alice ABC: " or "alice ABC test 2: " in front of a log line.
-    std::string Prefix(const contest::ContestantDir &c, const contest::Task &t, int test = 0) const {
+    std::string Prefix(const contest::ContestantDir &c, const contest::TaskSetup &t, int test = 0) const {
         return report::DisplayName(c.Given) + " " + report::DisplayName(t.Section.Name) +
                (test > 0 ? " test " + std::to_string(test) : "") + ": ";
     }
 
     // Removes test n's output and time file, so that no planted or old file
     // is graded for a program that could not run.
-    void RemoveTestFiles(int directoryFd, const contest::Task &task) const {
+    void RemoveTestFiles(int directoryFd, const contest::TaskSetup &task) const {
         for (int test = 1; test <= task.Section.Tests; ++test)
-            for (const char *kind : {".ki", ".st"})
+            for (const char *kind : {OutputExtension, TimeExtension})
                 unlinkat(directoryFd, (task.Section.Name + kind + TestSuffix(test)).c_str(), 0);
     }
 
@@ -187,7 +188,7 @@ private:
     }
 
     // The record of a task whose program cannot run: every test not started.
-    void WriteNotStartedRecord(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant) {
+    void WriteNotStartedRecord(int directoryFd, const contest::TaskSetup &task, const contest::ContestantDir &contestant) {
         std::vector<TestRecord> records(static_cast<std::size_t>(task.Section.Tests));
         for (std::size_t i = 0; i < records.size(); ++i) {
             records[i].Test = static_cast<int>(i) + 1;
@@ -201,7 +202,7 @@ private:
 
     // One task of one contestant: every test of it in turn, on worker w.
     void RunJob(std::size_t job, std::size_t w, RunCgroup &cgroup) {
-        const contest::Task &task = tasks_[job % tasks_.size()];
+        const contest::TaskSetup &task = tasks_[job % tasks_.size()];
         const contest::ContestantDir &contestant = contestants_[job / tasks_.size()];
         const std::size_t tests = static_cast<std::size_t>(task.Section.Tests);
         if (!contestant.Problem.empty()) {
@@ -235,7 +236,7 @@ private:
     }
 
     // Every test of a task whose program is ready, then its record.
-    void RunTests(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant,
+    void RunTests(int directoryFd, const contest::TaskSetup &task, const contest::ContestantDir &contestant,
                   const std::string &slot, const std::string &program, const std::string &programName,
                   RunCgroup &cgroup) {
         std::vector<TestRecord> records;
@@ -263,13 +264,13 @@ private:
         return why;
     }
 
-    void RunTest(int directoryFd, const contest::Task &task, const contest::ContestantDir &contestant,
+    void RunTest(int directoryFd, const contest::TaskSetup &task, const contest::ContestantDir &contestant,
                  const std::string &slot, const std::string &program, const std::string &programName, RunCgroup &cgroup,
                  TestRecord &record) {
         Limits limits = limits_;
         limits.TimeSeconds = task.Section.TimeLimit > 0 ? task.Section.TimeLimit : 1;
         const char suffix = TestSuffix(record.Test);
-        const std::string input = task.TestDir + "/" + task.Section.Name + ".be" + suffix;
+        const std::string input = task.TestDir + "/" + task.Section.Name + InputExtension + suffix;
         const std::string work = slot + "/work";
         std::error_code ignored;
         fs::remove_all(work, ignored);
@@ -312,8 +313,8 @@ private:
             record.Ticks = std::max(record.Ticks, TicksAbove(limits.TimeSeconds));
             second = -1;
         }
-        const std::string outputName = task.Section.Name + ".ki" + suffix;
-        const std::string timeName = task.Section.Name + ".st" + suffix;
+        const std::string outputName = task.Section.Name + OutputExtension + suffix;
+        const std::string timeName = task.Section.Name + TimeExtension + suffix;
         const std::string source = options_.OutputName.empty() ? command.Output : work + "/" + options_.OutputName;
         bool written = true;
         if (r.Ended == RunResult::End::NotStarted) {
@@ -341,7 +342,7 @@ private:
     }
 
     const Options &options_;
-    std::vector<contest::Task> tasks_;
+    std::vector<contest::TaskSetup> tasks_;
     std::vector<contest::ContestantDir> contestants_;
     std::string bwrap_, guard_, scratch_;
     CgroupHost cgroups_;
@@ -399,10 +400,10 @@ int RunContest(const std::vector<std::string> &arguments, std::ostream &out, std
     const std::string guard = FindGuard();
     if (guard.empty()) return Complain(err, "run-contest-guard is not beside run-contest");
 
-    std::vector<contest::Task> tasks;
+    std::vector<contest::TaskSetup> tasks;
     for (const std::string &argument : options.Tasks) {
         std::string error;
-        std::optional<contest::Task> task = contest::LoadTask(argument, error);
+        std::optional<contest::TaskSetup> task = contest::LoadTask(argument, error);
         if (!task) return Complain(err, error);
         tasks.push_back(std::move(*task));
     }

@@ -18,7 +18,7 @@ std::int32_t TicksAbove(long double limitSeconds);
 // The time file's 8 bytes.
 std::string TimeFileBytes(std::int32_t ticks, std::int32_t second);
 
-// The suffix character of test n (1 to 20): '1' to '9', then 'a' to 'k'.
+// The suffix character of test n, 1 to MaxTests (CheckerContract.h).
 char TestSuffix(int test);
 
 }  // namespace runner

@@ -5,16 +5,14 @@
 
 namespace {
 
-constexpr int NameLimit = 79;
-
 // The host's form of a name: its first 79 bytes, ended earlier by a NUL.
 struct HostName {
-    char Bytes[NameLimit + 1];
+    char Bytes[FileNameLimit + 1];
 };
 
 HostName HostNameOf(const ShortText &name) {
     HostName host{};
-    for (int i = 0; i < name.Length && i < NameLimit && name.Bytes[i] != 0; ++i)
+    for (int i = 0; i < name.Length && i < FileNameLimit && name.Bytes[i] != 0; ++i)
         host.Bytes[i] = static_cast<char>(name.Bytes[i]);
     return host;
 }

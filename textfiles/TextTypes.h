@@ -23,6 +23,9 @@ struct ShortText {
     unsigned char Bytes[ShortTextLimit];
 };
 
+// A file name as the host sees it: its first 79 bytes, ended earlier by a NUL.
+constexpr int FileNameLimit = 79;
+
 // A message of the results table: the same, with a declared maximum of 80.
 constexpr int MessageLimit = 80;
 struct MessageText {

@@ -84,7 +84,7 @@ TEST_P(SpawnSteps, FailedStepMeansNotStarted) {
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends[0].Ended, contest::RunEnd::How::NotStarted);
     EXPECT_EQ(ends[0].StartError, ENOMEM);
-    EXPECT_EQ(contest::Classify(ends[0], "60").Row, GetParam().Row);
+    EXPECT_EQ(contest::ClassifyRunEnd(ends[0], "60").Row, GetParam().Row);
     // It ran nowhere: not in its directory, not in this process's.
     EXPECT_FALSE(fs::exists(root_ + "/first/ran"));
     EXPECT_FALSE(fs::exists("ran"));

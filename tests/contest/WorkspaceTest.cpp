@@ -71,7 +71,7 @@ protected:
 
     std::string root_;
     std::string copy_;
-    contest::Task task_;
+    contest::TaskSetup task_;
     int alice_ = -1;
 };
 

@@ -125,7 +125,7 @@ bool CheckerCouldWrite(const report::GradeFile &grade, const report::ContestTask
         for (int t = 0; t < grade.Tests; ++t) {
             if (grade.Times[t] != -1) return false;
             for (int r = 0; r < grade.Rows; ++r)
-                if (grade.Scores[r][t] != 0 || ((r || t) && !grade.Messages[t][r].empty())) return false;
+                if (grade.Scores[r][t] != 0 || ((r || t) && !grade.Messages[r][t].empty())) return false;
         }
     }
     return true;

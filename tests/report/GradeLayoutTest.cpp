@@ -50,7 +50,7 @@ struct ValidCase {
     int Rows;
     int Tests;
     std::vector<std::vector<int>> Scores;              // [row][test]
-    std::vector<std::vector<std::string>> Messages;    // [test][row]
+    std::vector<std::vector<std::string>> Messages;    // [row][test]
     std::vector<int32_t> Times;
 };
 
@@ -62,36 +62,36 @@ const std::string Message80(80, 'x');
 const ValidCase ValidCases[] = {
     {"ExampleRepeated",
      "  0  1  0\r\n 1.1 HIBA: A megold\xE1s hib\xA0s\r\n 2.1 HELYES\r\n 3.1 HIBA: A megold\xE1s hib\xA0s\r\n18 27 36 \r\n",
-     1, 3, {{0, 1, 0}}, {{"HIBA: A megold\xE1s hib\xA0s"}, {"HELYES"}, {"HIBA: A megold\xE1s hib\xA0s"}}, {18, 27, 36}},
+     1, 3, {{0, 1, 0}}, {{"HIBA: A megold\xE1s hib\xA0s", "HELYES", "HIBA: A megold\xE1s hib\xA0s"}}, {18, 27, 36}},
     {"TwoRowsThreeTests",
      "  1  0  0\r\n  0  0  0\r\n 1.1 HELYES\r\n 1.2 \r\n 2.1 TEST ERROR: Time file not found\r\n 2.2 \r\n"
      " 3.1 TEST ERROR: Test input not found\r\n 3.2 \r\n18 -1 25 \r\n",
      2, 3, {{1, 0, 0}, {0, 0, 0}},
-     {{"HELYES", ""}, {"TEST ERROR: Time file not found", ""}, {"TEST ERROR: Test input not found", ""}},
+     {{"HELYES", "TEST ERROR: Time file not found", "TEST ERROR: Test input not found"}, {"", "", ""}},
      {18, -1, 25}},
     {"MissingProgram",
      "  0  0  0\r\n 1.1 HIBA: nincs EXE \xE1llom\xE1ny!\r\n 2.1 \r\n 3.1 \r\n-1 -1 -1 \r\n", 1, 3, {{0, 0, 0}},
-     {{"HIBA: nincs EXE \xE1llom\xE1ny!"}, {""}, {""}}, {-1, -1, -1}},
+     {{"HIBA: nincs EXE \xE1llom\xE1ny!", "", ""}}, {-1, -1, -1}},
     {"NoSectionMatched", "\r\n", 0, 0, {}, {}, {}},
-    {"FiveRowsNoTests", "\r\n\r\n\r\n\r\n\r\n\r\n", 5, 0, {{}, {}, {}, {}, {}}, {}, {}},
-    {"NoRowsTimesOnly", "18 0 25 \r\n", 0, 3, {}, {{}, {}, {}}, {18, 0, 25}},
+    {"FiveRowsNoTests", "\r\n\r\n\r\n\r\n\r\n\r\n", 5, 0, {{}, {}, {}, {}, {}}, {{}, {}, {}, {}, {}}, {}},
+    {"NoRowsTimesOnly", "18 0 25 \r\n", 0, 3, {}, {}, {18, 0, 25}},
     {"NegativeWideScoreTouches", "  1-100  0\r\n 1.1 \r\n 2.1 \r\n 3.1 \r\n0 0 0 \r\n", 1, 3, {{1, -100, 0}},
-     {{""}, {""}, {""}}, {0, 0, 0}},
+     {{"", "", ""}}, {0, 0, 0}},
     {"WideScoreAfterNarrow", "  11000 -5\r\n 1.1 \r\n 2.1 \r\n 3.1 \r\n0 0 0 \r\n", 1, 3, {{1, 1000, -5}},
-     {{""}, {""}, {""}}, {0, 0, 0}},
+     {{"", "", ""}}, {0, 0, 0}},
     {"ThreeDigitScoresTouch", "100-32768\r\n 1.1 \r\n 2.1 \r\n999 2147483647 \r\n", 1, 2, {{100, -32768}},
-     {{""}, {""}}, {999, 2147483647}},
+     {{"", ""}}, {999, 2147483647}},
     {"TimesAtTheirLimits", "  1\r\n 1.1 HELYES\r\n-2147483648 \r\n", 1, 1, {{1}}, {{"HELYES"}}, {-2147483648}},
     {"TenTestsTwoDigitNumbers",
      "  1  1  1  1  1  1  1  1  1  0\r\n 1.1 HELYES\r\n 2.1 HELYES\r\n 3.1 HELYES\r\n 4.1 HELYES\r\n 5.1 HELYES\r\n"
      " 6.1 HELYES\r\n 7.1 HELYES\r\n 8.1 HELYES\r\n 9.1 HELYES\r\n10.1 HIBA: Nincs output \xE1llom\xE1ny\r\n"
      "1 2 3 4 5 6 7 8 9 10 \r\n",
      1, 10, {{1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-     {{"HELYES"}, {"HELYES"}, {"HELYES"}, {"HELYES"}, {"HELYES"}, {"HELYES"}, {"HELYES"}, {"HELYES"}, {"HELYES"},
-      {"HIBA: Nincs output \xE1llom\xE1ny"}},
+     {{"HELYES", "HELYES", "HELYES", "HELYES", "HELYES", "HELYES", "HELYES", "HELYES", "HELYES",
+       "HIBA: Nincs output \xE1llom\xE1ny"}},
      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
     {"MessageOf80BytesAndOddBytes", "  0  0\r\n 1.1 " + Message80 + "\r\n 2.1 a\\b\x01\x81.\r\n5 6 \r\n", 1, 2,
-     {{0, 0}}, {{Message80}, {"a\\b\x01\x81."}}, {5, 6}},
+     {{0, 0}}, {{Message80, "a\\b\x01\x81."}}, {5, 6}},
 };
 
 class ValidGradeFile : public testing::TestWithParam<ValidCase> {};
@@ -219,8 +219,8 @@ TEST(LayoutLimits, FiveRowsOfTwentyTestsAreRead) {
     EXPECT_EQ(parsed.Grade.Tests, 20);
     EXPECT_EQ(parsed.Grade.Scores[0][19], 1);
     EXPECT_EQ(parsed.Grade.Scores[4][19], 0);
-    EXPECT_EQ(parsed.Grade.Messages[19][0], "HELYES");
-    EXPECT_EQ(parsed.Grade.Messages[19][4], "");
+    EXPECT_EQ(parsed.Grade.Messages[0][19], "HELYES");
+    EXPECT_EQ(parsed.Grade.Messages[4][19], "");
 }
 
 TEST(LayoutLimits, ATwentyFirstTestIsRefused) {
