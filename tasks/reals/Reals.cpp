@@ -140,5 +140,5 @@ void CheckTest() {
     const char *verdict = Verdict(SettingsOfTask(ToleranceKeys | LetterCaseKey));
     CheckIo();  // a file that could not be read gives no verdict
     if (verdict == Correct) SetScore(1, MaxScore(1));
-    SetMessage(1, verdict);
+    SetMessage(1, "%s", verdict);
 }

@@ -49,6 +49,6 @@ void CheckTest() {
             verdict = TooMany;
         CheckIo();  // a file that could not be read gives no verdict
         if (verdict == Correct) SetScore(row, MaxScore(row));
-        SetMessage(row, verdict);
+        SetMessage(row, "%s", verdict);
     }
 }

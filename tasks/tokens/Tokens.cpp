@@ -34,5 +34,5 @@ void CheckTest() {
     const char *verdict = Verdict(SettingsOfTask(LetterCaseKey).Letters);
     CheckIo();  // a file that could not be read gives no verdict
     if (verdict == Correct) SetScore(1, MaxScore(1));
-    SetMessage(1, verdict);
+    SetMessage(1, "%s", verdict);
 }
