@@ -345,7 +345,9 @@ std::vector<Step> RunOperations(const std::vector<uint8_t> &ops, const std::stri
             result.Integer = ReadTokensAlike(inputFirst ? Input : Other, inputFirst ? Other : Input, first, second);
             result.Text = TextString(inputFirst ? first : second);  // Input's token
             result.OtherText = TextString(inputFirst ? second : first);
-            emptyValue = result.Integer == 1 && first.Length == 0 && second.Length == 0;
+            // With an error pending no token is read, and two tokens not read
+            // are not alike.
+            emptyValue = result.Integer == 0 && first.Length == 0 && second.Length == 0;
             break;
         }
         }
