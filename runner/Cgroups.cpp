@@ -228,7 +228,9 @@ void RunCgroup::End() const {
     std::set<std::string> dirs;
     for (const std::string *dir : {&cpu_, &memory_, &pids_})
         if (!dir->empty()) dirs.insert(*dir);
-    for (int round = 0; round < 5000; ++round) {
+    // Looked at every 50 microseconds, for a second at most: the processes
+    // of a run that ended are usually gone within a few hundred.
+    for (int round = 0; round < 20000; ++round) {
         bool any = false;
         for (const std::string &dir : dirs) {
             if (v2_ && WriteControl(dir + "/cgroup.kill", "1") && ReadSmall(dir + "/cgroup.procs").empty()) continue;
@@ -240,7 +242,7 @@ void RunCgroup::End() const {
             }
         }
         if (!any) return;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 }
 

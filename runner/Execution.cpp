@@ -101,7 +101,7 @@ bool ReadReport(int fd, char taken, RunResult &result) {
 
 // Opens the run's standard files; -1 in each that failed, with errno kept.
 bool OpenStandardFiles(const RunCommand &command, int fds[3]) {
-    fds[0] = open(command.Input.c_str(), O_RDONLY | O_CLOEXEC);
+    fds[0] = command.InputFd >= 0 ? fcntl(command.InputFd, F_DUPFD_CLOEXEC, 0) : open(command.Input.c_str(), O_RDONLY | O_CLOEXEC);
     fds[1] = open(command.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     fds[2] = open(command.Error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fds[0] >= 0 && fds[1] >= 0 && fds[2] >= 0) return true;
@@ -110,6 +110,35 @@ bool OpenStandardFiles(const RunCommand &command, int fds[3]) {
         if (fds[i] >= 0) close(fds[i]);
     errno = saved;
     return false;
+}
+
+// Starts the run's first process (the sandbox, or the guard without one):
+// it joins the run's groups, takes the standard files and the guard's
+// descriptors, becomes the run's user and starts argv. vfork: no copy of
+// this large threaded process's memory for a child that only makes system
+// calls (straight ones where the C library would act for every thread) and
+// changes nothing of the parent's but errno; -1 with errno set.
+pid_t StartChild(char *const argv[], char *const environment[], const std::vector<int> &joins, const int standard[3],
+                 int reportWrite, int goRead, const char *directory, int uid, int gid) {
+    const pid_t pid = vfork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    char number[24];
+    const std::size_t length = FormatNumber(static_cast<long>(getpid()), number);
+    for (int fd : joins)
+        if (write(fd, number, length) != static_cast<ssize_t>(length)) _exit(126);
+    for (int i = 0; i < 3; ++i) dup2(standard[i], i);
+    dup2(reportWrite, ReportFd);
+    dup2(goRead, GoFd);
+    if (gid >= 0 && (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setgid, gid) != 0)) _exit(126);
+    if (uid >= 0 && syscall(SYS_setuid, uid) != 0) _exit(126);
+    if (chdir(directory) == 0) execve(argv[0], argv, environment);
+    char line[40] = "start_errno=";
+    const std::size_t at = std::strlen(line);
+    const std::size_t digits = FormatNumber(errno, line + at);
+    line[at + digits] = '\n';
+    [[maybe_unused]] ssize_t ignored = write(ReportFd, line, at + digits + 1);
+    _exit(127);
 }
 
 }  // namespace
@@ -151,27 +180,7 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
     const int uid = command.Uid, gid = command.Gid;
 
     auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        char number[24];
-        const std::size_t length = FormatNumber(static_cast<long>(getpid()), number);
-        for (int fd : joins)
-            if (write(fd, number, length) != static_cast<ssize_t>(length)) _exit(126);
-        for (int i = 0; i < 3; ++i) dup2(standard[i], i);
-        dup2(report[1], ReportFd);
-        dup2(go[0], GoFd);
-        // Straight system calls: the child of a threaded program.
-        if (gid >= 0 && (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setgid, gid) != 0)) _exit(126);
-        if (uid >= 0 && syscall(SYS_setuid, uid) != 0) _exit(126);
-        if (chdir(directory) == 0) execve(argv[0], argv.data(), environment);
-        char line[40] = "start_errno=";
-        const std::size_t at = std::strlen(line);
-        const std::size_t digits = FormatNumber(errno, line + at);
-        line[at + digits] = '\n';
-        [[maybe_unused]] ssize_t ignored = write(ReportFd, line, at + digits + 1);
-        _exit(127);
-    }
+    const pid_t pid = StartChild(argv.data(), environment, joins, standard, report[1], go[0], directory, uid, gid);
     const int forkError = errno;
     for (int fd : joins) close(fd);
     for (int fd : standard) close(fd);
