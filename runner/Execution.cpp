@@ -229,14 +229,17 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
         if (overTime || interrupted.load()) {
             interruptedRun = !overTime;
             endedByUs = true;
-            kill(-pid, SIGKILL);
+            // The groups first, while every process of the run is still in
+            // them to be seen (and waited for until it is gone).
             cgroup.End();
+            kill(-pid, SIGKILL);
         }
     }
     if (pidfd >= 0) close(pidfd);
     close(go[1]);
     const long double wallMicroseconds = std::chrono::duration<long double, std::micro>(Clock::now() - start).count();
     cgroup.End();
+    cgroup.WaitGone();
     const bool reported = ReadReport(report[0], taken, result);
     close(report[0]);
     const std::int64_t cgroupCpu = cgroup.CpuMicroseconds();
