@@ -101,7 +101,8 @@ bool ReadReport(int fd, char taken, RunResult &result) {
 
 // Opens the run's standard files; -1 in each that failed, with errno kept.
 bool OpenStandardFiles(const RunCommand &command, int fds[3]) {
-    fds[0] = command.InputFd >= 0 ? fcntl(command.InputFd, F_DUPFD_CLOEXEC, 0) : open(command.Input.c_str(), O_RDONLY | O_CLOEXEC);
+    fds[0] = command.InputFd >= 0 ? fcntl(command.InputFd, F_DUPFD_CLOEXEC, 0)
+                                  : open(command.Input.c_str(), O_RDONLY | O_CLOEXEC);
     fds[1] = open(command.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     fds[2] = open(command.Error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fds[0] >= 0 && fds[1] >= 0 && fds[2] >= 0) return true;
