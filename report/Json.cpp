@@ -6,6 +6,7 @@
 
 #include "report/DisplayText.h"
 #include "report/Messages.h"
+#include "report/RunMarks.h"
 
 namespace report {
 
@@ -48,8 +49,10 @@ void WriteTask(std::ostream &out, const TaskTable &task) {
     out << "]}";
 }
 
-// One test of a grade file read: its score, time and rows.
-void WriteTest(std::ostream &out, const GradeFile &grade, int t) {
+// One test of a grade file read: its score, time, the run's mark from its
+// record (null for none) and rows.
+void WriteTest(std::ostream &out, const GradeFile &grade, const std::string &runMarks, int t) {
+    const std::string run = RunMarkName(RunMarkOf(runMarks, t + 1));
     const int32_t ticks = grade.Times[t];
     bool material = false;
     std::string rows = "[";
@@ -63,7 +66,8 @@ void WriteTest(std::ostream &out, const GradeFile &grade, int t) {
     }
     out << "{\"test\":" << t + 1 << ",\"score\":" << TestScore(grade, t) << ",\"ticks\":" << ticks
         << ",\"seconds\":" << (ticks >= 0 && ticks != MarkedTime ? Seconds(ticks) : "null")
-        << ",\"test_material\":" << (material ? "true" : "false") << ",\"rows\":" << rows << "]}";
+        << ",\"test_material\":" << (material ? "true" : "false")
+        << ",\"run\":" << (run.empty() ? "null" : "\"" + run + "\"") << ",\"rows\":" << rows << "]}";
 }
 
 // A contestant's result in one task: read, or the reason it was not.
@@ -77,7 +81,7 @@ void WriteTaskResult(std::ostream &out, const TaskTable &task, const Contestant 
     out << ",\"read\":true,\"rank\":" << row->Rank << ",\"total\":" << row->Total << ",\"reason\":null,\"tests\":[";
     for (int t = 0; t < row->Grade->Tests; ++t) {
         if (t) out << ',';
-        WriteTest(out, *row->Grade, t);
+        WriteTest(out, *row->Grade, row->RunMarks, t);
     }
     out << "]}";
 }

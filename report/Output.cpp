@@ -139,7 +139,7 @@ void WriteTable(std::ostream &out, const std::string &task, const std::vector<Co
             std::string cell = " ";
             if (t <= c.Grade->Tests) {
                 cell = TestCell(*c.Grade, t - 1, rows);
-                if (marked) cell += static_cast<std::size_t>(t) <= c.RunMarks.size() ? c.RunMarks[t - 1] : ' ';
+                if (marked) cell += RunMarkOf(c.RunMarks, t);
                 for (int r = 0; r < c.Grade->Rows; ++r)
                     if (Classify(c.Grade->Messages[r][t - 1]) == Verdict::Other) others.push_back({i, t, r});
             }
@@ -199,22 +199,24 @@ void WriteCsv(std::ostream &out, const std::vector<Contestant> &contestants, con
     };
     if (style.ByteOrderMark) out << "\xEF\xBB\xBF";
     out << "contestant" << sep << "test" << sep << "row" << sep << "score" << sep << "verdict" << sep << "message" << sep
-        << "ticks" << sep << "seconds\r\n";
+        << "ticks" << sep << "seconds" << sep << "run\r\n";
     for (const Contestant &c : contestants) {
         const std::string name = field(DisplayName(c.Name));
         if (!c.Grade) {
             out << name << sep << sep << sep << sep << "not_read" << sep << field(DisplayName(c.Error)) << sep << sep
-                << "\r\n";
+                << sep << "\r\n";
             continue;
         }
         const GradeFile &grade = *c.Grade;
         if (grade.Tests == 0) {
-            out << name << sep << sep << sep << 0 << sep << "no_tests" << sep << sep << sep << "\r\n";
+            out << name << sep << sep << sep << 0 << sep << "no_tests" << sep << sep << sep << sep << "\r\n";
             continue;
         }
         for (int t = 0; t < grade.Tests; ++t) {
             const int32_t ticks = grade.Times[t];
-            const std::string time = std::to_string(ticks) + sep + (ticks >= 0 && ticks != MarkedTime ? seconds(ticks) : "");
+            // The time and the run's mark end each of the test's lines.
+            const std::string time = std::to_string(ticks) + sep + (ticks >= 0 && ticks != MarkedTime ? seconds(ticks) : "") +
+                                     sep + RunMarkName(RunMarkOf(c.RunMarks, t + 1));
             // A file without score rows has nothing but the test's time.
             if (grade.Rows == 0)
                 out << name << sep << t + 1 << sep << sep << 0 << sep << Info(Verdict::Empty).CsvName << sep << sep

@@ -26,6 +26,19 @@ char MarkOf(const std::string &end, const std::string &limit) {
 
 }  // namespace
 
+const char *RunMarkName(char mark) {
+    switch (mark) {
+    case CrashedMark: return "crashed";
+    case MemoryMark: return "memory";
+    case TimeLimitMark: return "time";
+    default: return "";
+    }
+}
+
+char RunMarkOf(const std::string &marks, int test) {
+    return test >= 1 && static_cast<std::size_t>(test) <= marks.size() ? marks[static_cast<std::size_t>(test - 1)] : ' ';
+}
+
 std::string RunMarksOf(std::string_view record, int tests) {
     std::istringstream lines{std::string(record)};
     std::string line;

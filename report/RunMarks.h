@@ -16,6 +16,13 @@ constexpr char CrashedMark = 'c';
 constexpr char MemoryMark = 'm';
 constexpr char TimeLimitMark = 't';
 
+// A mark's word in the CSV's and the JSON's "run" field: "crashed",
+// "memory", "time", or "" for none.
+const char *RunMarkName(char mark);
+
+// A test's mark in marks (test 1..), ' ' where the record has none.
+char RunMarkOf(const std::string &marks, int test);
+
 // The largest record read (a record of 20 tests is a few KiB).
 constexpr std::size_t MaxRunRecordBytes = 256 << 10;
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -34,10 +35,10 @@ bool WriteControl(const std::string &path, const std::string &text) {
     return written;
 }
 
-// The number after key in a "key value" per line file (memory.stat,
-// pids.events, cpu.stat), or -1.
-std::int64_t KeyedValue(const std::string &path, const std::string &key) {
-    std::istringstream in(ReadSmall(path));
+// The number after key in the text of a "key value" per line file
+// (memory.stat, pids.events, cpu.stat), or -1.
+std::int64_t KeyedValue(const std::string &text, const std::string &key) {
+    std::istringstream in(text);
     std::string name;
     std::int64_t value = 0;
     while (in >> name >> value)
@@ -45,8 +46,8 @@ std::int64_t KeyedValue(const std::string &path, const std::string &key) {
     return -1;
 }
 
-std::int64_t NumberIn(const std::string &path) {
-    const std::string text = ReadSmall(path);
+// The number a one-number file's text begins with, or -1.
+std::int64_t NumberIn(const std::string &text) {
     return text.empty() ? -1 : std::strtoll(text.c_str(), nullptr, 10);
 }
 
@@ -83,6 +84,20 @@ void ReadMounts(std::string &unified, std::string &cpuacct, std::string &memory,
         if (options.count("memory") && memory.empty()) memory = mountPoint;
         if (options.count("pids") && pids.empty()) pids = mountPoint;
     }
+}
+
+// A process of a run is gone when it is reaped, or ended with a parent that
+// is no process of the run (the sandbox's init, orphaned by the end of the
+// sandbox, is reaped by the host's init, in its own time).
+bool Gone(pid_t pid, const std::set<pid_t> &run) {
+    if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+    const std::string stat = ReadSmall("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos) return true;
+    char state = 0;
+    pid_t parent = 0;
+    if (std::sscanf(stat.c_str() + paren + 1, " %c %d", &state, &parent) != 2) return true;
+    return state == 'Z' && run.count(parent) == 0;
 }
 
 }  // namespace
@@ -187,23 +202,23 @@ std::vector<int> RunCgroup::OpenJoinFiles() const {
 
 std::int64_t RunCgroup::CpuMicroseconds() const {
     if (cpu_.empty()) return -1;
-    if (v2_) return KeyedValue(cpu_ + "/cpu.stat", "usage_usec");
-    const std::int64_t nanoseconds = NumberIn(cpu_ + "/cpuacct.usage");
+    if (v2_) return KeyedValue(ReadKept(cpu_ + "/cpu.stat"), "usage_usec");
+    const std::int64_t nanoseconds = NumberIn(ReadKept(cpu_ + "/cpuacct.usage"));
     return nanoseconds < 0 ? -1 : nanoseconds / 1000;
 }
 
 std::int64_t RunCgroup::PeakMemoryKib() const {
     if (memory_.empty()) return 0;
-    const std::int64_t bytes = NumberIn(memory_ + (v2_ ? "/memory.peak" : "/memory.max_usage_in_bytes"));
+    const std::int64_t bytes = NumberIn(ReadKept(memory_ + (v2_ ? "/memory.peak" : "/memory.max_usage_in_bytes")));
     return bytes < 0 ? 0 : bytes / 1024;
 }
 
 std::int64_t RunCgroup::OomKills() const {
     if (memory_.empty()) return 0;
-    return KeyedValue(memory_ + (v2_ ? "/memory.events" : "/memory.oom_control"), "oom_kill");
+    return KeyedValue(ReadKept(memory_ + (v2_ ? "/memory.events" : "/memory.oom_control")), "oom_kill");
 }
 
-std::int64_t RunCgroup::PidsRefused() const { return pids_.empty() ? 0 : KeyedValue(pids_ + "/pids.events", "max"); }
+std::int64_t RunCgroup::PidsRefused() const { return pids_.empty() ? 0 : KeyedValue(ReadKept(pids_ + "/pids.events"), "max"); }
 
 bool RunCgroup::Begin() {
     // A run in a new PID namespace can leave a charge behind in the pids
@@ -211,10 +226,10 @@ bool RunCgroup::Begin() {
     // set above what is charged when the run begins, so that none counts
     // against this run.
     if (!pids_.empty()) {
-        const std::int64_t charged = NumberIn(pids_ + "/pids.current");
-        if (charged < 0 || !WriteControl(pids_ + "/pids.max", std::to_string(charged + pidsMax_))) return false;
+        const std::int64_t charged = NumberIn(ReadKept(pids_ + "/pids.current"));
+        if (charged < 0 || !WriteKept(pids_ + "/pids.max", std::to_string(charged + pidsMax_))) return false;
     }
-    if (!memory_.empty()) WriteControl(memory_ + (v2_ ? "/memory.peak" : "/memory.max_usage_in_bytes"), "0");
+    if (!memory_.empty()) WriteKept(memory_ + (v2_ ? "/memory.peak" : "/memory.max_usage_in_bytes"), "0");
     oomKillsBefore_ = OomKills();
     pidsRefusedBefore_ = PidsRefused();
     return true;
@@ -228,27 +243,72 @@ void RunCgroup::End() const {
     std::set<std::string> dirs;
     for (const std::string *dir : {&cpu_, &memory_, &pids_})
         if (!dir->empty()) dirs.insert(*dir);
-    // Up to 10 s: on a loaded machine the kernel takes its time to end a
-    // run's processes, and none may be left behind.
-    for (int round = 0; round < 50000; ++round) {
+    // Looked at every 50 microseconds, for 10 seconds at most: the processes
+    // of a run that ended are usually gone within a few hundred, but on a
+    // loaded machine the kernel takes its time, and none may be left behind.
+    std::set<pid_t> seen;
+    for (int round = 0; round < 200000; ++round) {
         bool any = false;
         for (const std::string &dir : dirs) {
             if (v2_ && WriteControl(dir + "/cgroup.kill", "1") && ReadSmall(dir + "/cgroup.procs").empty()) continue;
+            // Opened anew each time: an open cgroup.procs (v1) keeps the list it
+            // first read.
             std::istringstream procs(ReadSmall(dir + "/cgroup.procs"));
             pid_t pid = 0;
             while (procs >> pid) {
                 kill(pid, SIGKILL);
+                seen.insert(pid);
                 any = true;
             }
         }
-        if (!any) return;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!any) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    seen_.insert(seen.begin(), seen.end());
+}
+
+void RunCgroup::WaitGone() {
+    for (int round = 0; round < 20000 && !seen_.empty(); ++round) {
+        for (auto it = seen_.begin(); it != seen_.end();)
+            it = Gone(*it, seen_) ? seen_.erase(it) : std::next(it);
+        if (!seen_.empty()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    seen_.clear();
+}
+
+std::string RunCgroup::ReadKept(const std::string &path) const {
+    const int fd = KeptFd(path, O_RDONLY);
+    if (fd < 0) return "";
+    std::string text;
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = pread(fd, block, sizeof block, static_cast<off_t>(text.size()))) > 0)
+        text.append(block, static_cast<std::size_t>(got));
+    return text;
+}
+
+bool RunCgroup::WriteKept(const std::string &path, const std::string &text) const {
+    const int fd = KeptFd(path, O_WRONLY);
+    return fd >= 0 && pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+}
+
+int RunCgroup::KeptFd(const std::string &path, int flags) const {
+    const auto found = kept_.find({path, flags});
+    if (found != kept_.end()) return found->second;
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0) kept_.emplace(std::make_pair(path, flags), fd);
+    return fd;
+}
+
+void RunCgroup::CloseKept() {
+    for (const auto &[key, fd] : kept_) close(fd);
+    kept_.clear();
 }
 
 void RunCgroup::Remove() {
     if (cpu_.empty() && memory_.empty() && pids_.empty()) return;
     End();
+    CloseKept();
     std::set<std::string> dirs;
     for (const std::string *dir : {&cpu_, &memory_, &pids_})
         if (!dir->empty()) dirs.insert(*dir);

@@ -10,6 +10,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,12 @@ public:
     bool PidsLimitHit() const;
     // Kills every process still in the groups and waits until they are gone.
     void End() const;
+    // Waits (a second at most) until every process End killed is reaped too:
+    // a process leaves its groups as it ends, before it is reaped, and in a
+    // PID namespace the init reaps the others only as it ends itself. Called
+    // once the run's first process is reaped, so that no process of the run
+    // is left, not even ended and unreaped.
+    void WaitGone();
     // Ends what is left and removes the groups.
     void Remove();
     ~RunCgroup() { Remove(); }
@@ -65,12 +73,21 @@ public:
 private:
     std::int64_t OomKills() const;
     std::int64_t PidsRefused() const;
+    // A control file of the groups read whole, or written, through a
+    // descriptor kept open from its first use: a run reads and sets the same
+    // few files each time.
+    std::string ReadKept(const std::string &path) const;
+    bool WriteKept(const std::string &path, const std::string &text) const;
+    int KeptFd(const std::string &path, int flags) const;
+    void CloseKept();
 
     bool v2_ = false;
     std::string cpu_, memory_, pids_;
     std::int64_t oomKillsBefore_ = 0;
     std::int64_t pidsRefusedBefore_ = 0;
     int pidsMax_ = 0;
+    mutable std::set<pid_t> seen_;  // the processes End killed, until WaitGone
+    mutable std::map<std::pair<std::string, int>, int> kept_;  // by path and open flags; closed by Remove
 };
 
 }  // namespace runner

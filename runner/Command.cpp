@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,11 +49,25 @@ bool GiveToRuns(const std::string &path) {
     return id < 0 || chown(path.c_str(), static_cast<uid_t>(id), static_cast<gid_t>(id)) == 0;
 }
 
-// Copies the file at from to to (made anew, run-contest's own).
-bool CopyFile(const std::string &from, const std::string &to) {
-    std::error_code error;
-    fs::remove(to, error);
-    return fs::copy_file(from, to, error);
+// A sealed copy in memory of the file at path, for a run's standard input:
+// a program that opens its standard input again (through /proc) reaches
+// only this run's copy, which nothing can change; -1 when it cannot be made.
+int SealedCopy(const std::string &path) {
+    const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return -1;
+    int copy = memfd_create("input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    ssize_t sent = copy < 0 ? -1 : 1;
+    while (sent > 0) {
+        sent = sendfile(copy, in, nullptr, 1 << 30);
+        if (sent < 0 && errno == EINTR) sent = 1;
+    }
+    close(in);
+    if (copy >= 0 && (sent < 0 || lseek(copy, 0, SEEK_SET) != 0 ||
+                      fcntl(copy, F_ADD_SEALS, F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0)) {
+        close(copy);
+        copy = -1;
+    }
+    return copy;
 }
 
 // Set by the interrupt's handler, polled by every run.
@@ -196,7 +212,7 @@ private:
             records[i].Result.Ended = RunResult::End::NotStarted;
         }
         std::string error;
-        if (!ReplaceWithBytes(directoryFd, task.Section.Name + ".run", RecordText(records), error))
+        if (!ReplaceWithBytes(directoryFd, task.Section.Name + ".run", RecordText(records), Sync::Yes, error))
             progress_.Line(Prefix(contestant, task) + "the record not written: " + report::DisplayName(error));
     }
 
@@ -247,7 +263,7 @@ private:
             records.push_back(record);
         }
         std::string error;
-        if (!ReplaceWithBytes(directoryFd, task.Section.Name + ".run", RecordText(records), error))
+        if (!ReplaceWithBytes(directoryFd, task.Section.Name + ".run", RecordText(records), Sync::Yes, error))
             progress_.Line(Prefix(contestant, task) + "the record not written: " + report::DisplayName(error));
         fsync(directoryFd);
     }
@@ -277,9 +293,10 @@ private:
         std::string error;
         // The program gets copies of the input, never the test directory's
         // file: a descriptor of it could be opened again through /proc.
-        const std::string inputCopy = slot + "/stdin";
-        if (mkdir(work.c_str(), 0700) != 0 || !GiveToRuns(work) || !CopyFile(input, inputCopy) ||
+        const int inputCopy = options_.InputName.empty() ? SealedCopy(input) : -1;
+        if (mkdir(work.c_str(), 0700) != 0 || !GiveToRuns(work) || (options_.InputName.empty() && inputCopy < 0) ||
             (!options_.InputName.empty() && !fs::copy_file(input, work + "/" + options_.InputName, ignored))) {
+            if (inputCopy >= 0) close(inputCopy);
             progress_.Line(Prefix(contestant, task, record.Test) + "the working directory cannot be made");
             progress_.Count(Kind::NotRun);
             return;
@@ -289,16 +306,19 @@ private:
         command.Guard = options_.NoSandbox ? guard_ : GuardInside;
         command.Program = options_.NoSandbox ? program : ProgramInside(programName);
         command.Directory = options_.NoSandbox ? work : "/";
-        command.Input = options_.InputName.empty() ? inputCopy : "/dev/null";
+        command.Input = "/dev/null";
+        command.InputFd = inputCopy;
         command.Uid = command.Gid = RunAsId();
         command.Output = slot + "/stdout";
         command.Error = slot + "/stderr";
         if (!cgroup.Begin()) {
+            if (inputCopy >= 0) close(inputCopy);
             progress_.Line(Prefix(contestant, task, record.Test) + "the run's control group cannot be made again");
             progress_.Count(Kind::NotRun);
             return;
         }
         record.Result = RunOnce(command, limits, cgroup, InterruptFlag);
+        if (inputCopy >= 0) close(inputCopy);
         record.Ran = true;
         record.Stderr = Head(command.Error, StderrBytes);
         const RunResult &r = record.Result;
@@ -325,8 +345,9 @@ private:
             if (lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
                 unlinkat(directoryFd, outputName.c_str(), 0);
             else
-                written = ReplaceWithFile(directoryFd, outputName, source, limits.OutputBytes, error);
-            written = written && ReplaceWithBytes(directoryFd, timeName, TimeFileBytes(record.Ticks, second), error);
+                written = ReplaceWithFile(directoryFd, outputName, source, limits.OutputBytes, Sync::No, error);
+            written = written &&
+                      ReplaceWithBytes(directoryFd, timeName, TimeFileBytes(record.Ticks, second), Sync::No, error);
         }
         Kind kind = KindOf(r);
         std::string notable = Notable(r);

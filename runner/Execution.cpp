@@ -104,7 +104,8 @@ bool ReadReport(int fd, char taken, RunResult &result) {
 
 // Opens the run's standard files; -1 in each that failed, with errno kept.
 bool OpenStandardFiles(const RunCommand &command, int fds[3]) {
-    fds[0] = open(command.Input.c_str(), O_RDONLY | O_CLOEXEC);
+    fds[0] = command.InputFd >= 0 ? fcntl(command.InputFd, F_DUPFD_CLOEXEC, 0)
+                                  : open(command.Input.c_str(), O_RDONLY | O_CLOEXEC);
     fds[1] = open(command.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     fds[2] = open(command.Error.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fds[0] >= 0 && fds[1] >= 0 && fds[2] >= 0) return true;
@@ -113,6 +114,35 @@ bool OpenStandardFiles(const RunCommand &command, int fds[3]) {
         if (fds[i] >= 0) close(fds[i]);
     errno = saved;
     return false;
+}
+
+// Starts the run's first process (the sandbox, or the guard without one):
+// it joins the run's groups, takes the standard files and the guard's
+// descriptors, becomes the run's user and starts argv. vfork: no copy of
+// this large threaded process's memory for a child that only makes system
+// calls (straight ones where the C library would act for every thread) and
+// changes nothing of the parent's but errno; -1 with errno set.
+pid_t StartChild(char *const argv[], char *const environment[], const std::vector<int> &joins, const int standard[3],
+                 int reportWrite, int goRead, const char *directory, int uid, int gid) {
+    const pid_t pid = vfork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    char number[24];
+    const std::size_t length = FormatNumber(static_cast<long>(getpid()), number);
+    for (int fd : joins)
+        if (write(fd, number, length) != static_cast<ssize_t>(length)) _exit(126);
+    for (int i = 0; i < 3; ++i) dup2(standard[i], i);
+    dup2(reportWrite, ReportFd);
+    dup2(goRead, GoFd);
+    if (gid >= 0 && (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setgid, gid) != 0)) _exit(126);
+    if (uid >= 0 && syscall(SYS_setuid, uid) != 0) _exit(126);
+    if (chdir(directory) == 0) execve(argv[0], argv, environment);
+    char line[40] = "start_errno=";
+    const std::size_t at = std::strlen(line);
+    const std::size_t digits = FormatNumber(errno, line + at);
+    line[at + digits] = '\n';
+    [[maybe_unused]] ssize_t ignored = write(ReportFd, line, at + digits + 1);
+    _exit(127);
 }
 
 }  // namespace
@@ -155,31 +185,12 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
 
     auto start = Clock::now();
     // No program copy is open for writing while the child exists before its
-    // exec (see ProgramWriteLock); the child itself never touches the lock.
+    // exec (see ProgramWriteLock): the child's copy of the descriptors would
+    // hold it, and a run starting that copy would fail with text file busy.
     std::unique_lock<std::mutex> noCopyOpen(ProgramWriteLock());
-    const pid_t pid = fork();
-    if (pid != 0) noCopyOpen.unlock();
-    if (pid == 0) {
-        setpgid(0, 0);
-        char number[24];
-        const std::size_t length = FormatNumber(static_cast<long>(getpid()), number);
-        for (int fd : joins)
-            if (write(fd, number, length) != static_cast<ssize_t>(length)) _exit(126);
-        for (int i = 0; i < 3; ++i) dup2(standard[i], i);
-        dup2(report[1], ReportFd);
-        dup2(go[0], GoFd);
-        // Straight system calls: the child of a threaded program.
-        if (gid >= 0 && (syscall(SYS_setgroups, 0, nullptr) != 0 || syscall(SYS_setgid, gid) != 0)) _exit(126);
-        if (uid >= 0 && syscall(SYS_setuid, uid) != 0) _exit(126);
-        if (chdir(directory) == 0) execve(argv[0], argv.data(), environment);
-        char line[40] = "start_errno=";
-        const std::size_t at = std::strlen(line);
-        const std::size_t digits = FormatNumber(errno, line + at);
-        line[at + digits] = '\n';
-        [[maybe_unused]] ssize_t ignored = write(ReportFd, line, at + digits + 1);
-        _exit(127);
-    }
+    const pid_t pid = StartChild(argv.data(), environment, joins, standard, report[1], go[0], directory, uid, gid);
     const int forkError = errno;
+    noCopyOpen.unlock();
     for (int fd : joins) close(fd);
     for (int fd : standard) close(fd);
     close(report[1]);
@@ -227,14 +238,17 @@ RunResult RunOnce(const RunCommand &command, const Limits &limits, RunCgroup &cg
         if (overTime || interrupted.load()) {
             interruptedRun = !overTime;
             endedByUs = true;
-            kill(-pid, SIGKILL);
+            // The groups first, while every process of the run is still in
+            // them to be seen (and waited for until it is gone).
             cgroup.End();
+            kill(-pid, SIGKILL);
         }
     }
     if (pidfd >= 0) close(pidfd);
     close(go[1]);
     const long double wallMicroseconds = std::chrono::duration<long double, std::micro>(Clock::now() - start).count();
     cgroup.End();
+    cgroup.WaitGone();
     const bool reported = ReadReport(report[0], taken, result);
     close(report[0]);
     const std::int64_t cgroupCpu = cgroup.CpuMicroseconds();

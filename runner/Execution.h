@@ -40,6 +40,7 @@ struct RunCommand {
     std::string Program;             // the program's path as the guard sees it
     std::string Directory;           // the current directory (--no-sandbox: the working directory)
     std::string Input;               // the file on standard input ("/dev/null" for none)
+    int InputFd = -1;                // in place of Input when not -1: a descriptor of the input, read from its start
     std::string Output;              // the file standard output goes to
     std::string Error;               // the file standard error goes to
     // The user and group the run starts as (-1: run-contest's own): run as

@@ -21,9 +21,10 @@ std::string TemporaryName(const std::string &name) {
     return name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
 }
 
-// Makes the temporary, fills it by fill(fd), syncs it and renames it over
-// name; the temporary is removed when any step fails.
-bool Replace(int directoryFd, const std::string &name, const std::function<bool(int)> &fill, std::string &error) {
+// Makes the temporary, fills it by fill(fd), syncs it when asked and renames
+// it over name; the temporary is removed when any step fails.
+bool Replace(int directoryFd, const std::string &name, const std::function<bool(int)> &fill, Sync sync,
+             std::string &error) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < NameTries && fd < 0; ++attempt) {
@@ -35,7 +36,7 @@ bool Replace(int directoryFd, const std::string &name, const std::function<bool(
         error = name + ": no temporary file: " + std::strerror(errno);
         return false;
     }
-    bool written = fill(fd) && fsync(fd) == 0;
+    bool written = fill(fd) && (sync == Sync::No || fsync(fd) == 0);
     int saved = errno;
     if (close(fd) != 0 && written) {
         written = false;
@@ -62,12 +63,13 @@ bool WriteAll(int fd, const char *data, std::size_t size) {
 
 }  // namespace
 
-bool ReplaceWithBytes(int directoryFd, const std::string &name, const std::string &bytes, std::string &error) {
-    return Replace(directoryFd, name, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, error);
+bool ReplaceWithBytes(int directoryFd, const std::string &name, const std::string &bytes, Sync sync,
+                      std::string &error) {
+    return Replace(directoryFd, name, [&](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); }, sync, error);
 }
 
 bool ReplaceWithFile(int directoryFd, const std::string &name, const std::string &source, std::uint64_t limit,
-                     std::string &error) {
+                     Sync sync, std::string &error) {
     const int in = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) {
         error = name + ": the run's output cannot be read: " + std::strerror(errno);
@@ -88,7 +90,7 @@ bool ReplaceWithFile(int directoryFd, const std::string &name, const std::string
             }
             return true;
         },
-        error);
+        sync, error);
     close(in);
     return replaced;
 }

@@ -17,6 +17,29 @@ const char *const SystemDirectories[] = {"/usr", "/bin", "/sbin", "/lib", "/lib3
 // The few files of /etc a program's start may read.
 const char *const SystemFiles[] = {"/etc/ld.so.cache", "/etc/ld.so.conf"};
 
+// The words that show the system's directories and files, as they are on
+// this host (looked at once: they do not change while the contest runs).
+std::vector<std::string> SystemWords() {
+    std::vector<std::string> words;
+    for (const char *dir : SystemDirectories) {
+        struct stat info {};
+        if (lstat(dir, &info) != 0) continue;
+        if (S_ISLNK(info.st_mode)) {
+            char target[PATH_MAX];
+            const ssize_t length = readlink(dir, target, sizeof target - 1);
+            if (length <= 0) continue;
+            words.insert(words.end(), {"--symlink", std::string(target, static_cast<std::size_t>(length)), dir});
+        } else if (S_ISDIR(info.st_mode)) {
+            words.insert(words.end(), {"--ro-bind", dir, dir});
+        }
+    }
+    for (const char *file : SystemFiles) {
+        struct stat info {};
+        if (stat(file, &info) == 0 && S_ISREG(info.st_mode)) words.insert(words.end(), {"--ro-bind", file, file});
+    }
+    return words;
+}
+
 }  // namespace
 
 std::string FindBwrap() {
@@ -39,27 +62,13 @@ std::string ProgramInside(const std::string &name) { return "/program/" + name; 
 
 std::vector<std::string> SandboxCommand(const std::string &bwrap, const std::string &guard, const std::string &program,
                                         const std::string &programName, const std::string &work) {
+    static const std::vector<std::string> system = SystemWords();
     std::vector<std::string> words = {bwrap,           "--unshare-user", "--uid",           "65534",
                                       "--gid",         "65534",          "--unshare-ipc",   "--unshare-pid",
                                       "--unshare-net", "--unshare-uts",  "--unshare-cgroup-try",
                                       "--cap-drop",    "ALL",            "--die-with-parent", "--new-session",
                                       "--clearenv",    "--setenv",       "PATH",            "/usr/bin:/bin"};
-    for (const char *dir : SystemDirectories) {
-        struct stat info {};
-        if (lstat(dir, &info) != 0) continue;
-        if (S_ISLNK(info.st_mode)) {
-            char target[PATH_MAX];
-            const ssize_t length = readlink(dir, target, sizeof target - 1);
-            if (length <= 0) continue;
-            words.insert(words.end(), {"--symlink", std::string(target, static_cast<std::size_t>(length)), dir});
-        } else if (S_ISDIR(info.st_mode)) {
-            words.insert(words.end(), {"--ro-bind", dir, dir});
-        }
-    }
-    for (const char *file : SystemFiles) {
-        struct stat info {};
-        if (stat(file, &info) == 0 && S_ISREG(info.st_mode)) words.insert(words.end(), {"--ro-bind", file, file});
-    }
+    words.insert(words.end(), system.begin(), system.end());
     words.insert(words.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp", "--ro-bind", guard, GuardInside,
                                "--ro-bind", program, ProgramInside(programName), "--bind", work, WorkInside,
                                "--chdir", WorkInside, "--"});

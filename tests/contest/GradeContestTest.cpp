@@ -124,10 +124,10 @@ TEST(GradeContest, GradesEveryTaskOfEveryContestant) {
                                   "   1 dave       +      1     0.99\n"
                                   "   4 carol      X      0        -\n"))
         << ran.Out;
-    const std::string csvHead = "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
-                                "alice,1,1,1,correct,HELYES,18,0.99\r\n";
+    const std::string csvHead = "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+                                "alice,1,1,1,correct,HELYES,18,0.99,\r\n";
     EXPECT_EQ(Read(c.Root() + "/results/ABC.csv").substr(0, csvHead.size()), csvHead);
-    EXPECT_TRUE(Contains(Read(c.Root() + "/results/Pqr.csv"), "carol,1,1,0,no_program,HIBA: nincs EXE \xC3\xA1llom\xC3\xA1ny!,-1,\r\n"));
+    EXPECT_TRUE(Contains(Read(c.Root() + "/results/Pqr.csv"), "carol,1,1,0,no_program,HIBA: nincs EXE \xC3\xA1llom\xC3\xA1ny!,-1,,\r\n"));
     // The console line of dave's ABC run, with whose run it was in front.
     EXPECT_TRUE(Contains(ran.Err, c.Contestant("dave") + " ABC: console: Gradkit error: Time file not found\n")) << ran.Err;
     EXPECT_TRUE(Contains(ran.Err, "grade-contest: 12 of 12 runs (3 tasks, 4 contestants) in ")) << ran.Err;

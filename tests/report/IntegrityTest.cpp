@@ -396,12 +396,12 @@ TEST(CsvContent, NoFieldBeginsAFormula) {
                                   dir.Path("+1"), dir.Path("-2"), dir.Path("@SUM(A1)"), dir.Path("ok")});
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
-              "\"'+1\",1,1,1,correct,HELYES,0,0.00\r\n"
-              "\"'-2\",1,1,1,correct,HELYES,0,0.00\r\n"
-              "\"'=HYPERLINK(\"\"http:x\"\";\"\"y\"\")\",1,1,1,correct,HELYES,0,0.00\r\n"
-              "\"'@SUM(A1)\",1,1,1,correct,HELYES,0,0.00\r\n"
-              "ok,1,1,0,other,\"'=1+1\",0,0.00\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+              "\"'+1\",1,1,1,correct,HELYES,0,0.00,\r\n"
+              "\"'-2\",1,1,1,correct,HELYES,0,0.00,\r\n"
+              "\"'=HYPERLINK(\"\"http:x\"\";\"\"y\"\")\",1,1,1,correct,HELYES,0,0.00,\r\n"
+              "\"'@SUM(A1)\",1,1,1,correct,HELYES,0,0.00,\r\n"
+              "ok,1,1,0,other,\"'=1+1\",0,0.00,\r\n");
 }
 
 // A CSV that cannot be written whole (a file-size limit in the middle of it)
@@ -480,9 +480,9 @@ TEST(CsvContent, HungarianSpreadsheets) {
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
               "\xEF\xBB\xBF"
-              "contestant;test;row;score;verdict;message;ticks;seconds\r\n"
-              "\"Kiss; Anna\";1;1;1;correct;HELYES;18;0,99\r\n"
-              "\"Kiss; Anna\";2;1;0;wrong_answer;HIBA: A megoldás hibás;999;\r\n");
+              "contestant;test;row;score;verdict;message;ticks;seconds;run\r\n"
+              "\"Kiss; Anna\";1;1;1;correct;HELYES;18;0,99;\r\n"
+              "\"Kiss; Anna\";2;1;0;wrong_answer;HIBA: A megoldás hibás;999;;\r\n");
 }
 
 TEST(CsvContent, DashIsStandardOutput) {
@@ -490,7 +490,7 @@ TEST(CsvContent, DashIsStandardOutput) {
     dir.Put("alice/ABC.grd", "  1\r\n 1.1 HELYES\r\n18 \r\n");
     const Result result = Report({"ABC", "--csv", "-", dir.Path("alice")});
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "contestant,test,row,score,verdict,message,ticks,seconds\r\nalice,1,1,1,correct,HELYES,18,0.99\r\n");
+    EXPECT_EQ(result.Out, "contestant,test,row,score,verdict,message,ticks,seconds,run\r\nalice,1,1,1,correct,HELYES,18,0.99,\r\n");
 }
 
 // The table: a directory named twice, two of the same last name, names that
@@ -574,7 +574,7 @@ TEST(CommandLineManners, OptionValueAfterAnEqualsSign) {
         Report({"ABC", "--contest=" + dir.Path("tests/verseny.dat"), "--csv=" + dir.Path("r.csv"), dir.Path("alice")});
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\nalice,1,1,1,correct,HELYES,18,0.99\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\nalice,1,1,1,correct,HELYES,18,0.99,\r\n");
 }
 
 TEST(CommandLineManners, HelpNamesEveryOptionTheExitStatusesAndTheVerdicts) {

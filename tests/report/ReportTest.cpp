@@ -88,31 +88,31 @@ TEST(ExampleContest, Csv) {
     Result result = Report(arguments);
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(ReadBytes(dir.Path("results.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
-              "correct,1,1,1,correct,HELYES,18,0.99\r\n"
-              "correct,2,1,1,correct,HELYES,27,1.48\r\n"
-              "correct,3,1,1,correct,HELYES,36,1.98\r\n"
-              "missing_output,1,1,1,correct,HELYES,18,0.99\r\n"
-              "missing_output,2,1,1,correct,HELYES,27,1.48\r\n"
-              "missing_output,3,1,0,no_output,HIBA: Nincs output állomány,36,1.98\r\n"
-              "time_limit,1,1,1,correct,HELYES,18,0.99\r\n"
-              "time_limit,2,1,0,time_limit,HIBA: Időlimit túllépés,40,2.20\r\n"
-              "time_limit,3,1,1,correct,HELYES,36,1.98\r\n"
-              "format_error,1,1,0,format_error,HIBA: Output formátum hiba,18,0.99\r\n"
-              "format_error,2,1,0,format_error,HIBA: Output formátum hiba,27,1.48\r\n"
-              "format_error,3,1,1,correct,HELYES,36,1.98\r\n"
-              "repeated,1,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
-              "repeated,2,1,1,correct,HELYES,27,1.48\r\n"
-              "repeated,3,1,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n"
-              "too_many,1,1,0,too_many_numbers,HIBA: Több számot írt ki,18,0.99\r\n"
-              "too_many,2,1,0,too_many_numbers,HIBA: Több számot írt ki,27,1.48\r\n"
-              "too_many,3,1,1,correct,HELYES,36,1.98\r\n"
-              "missing_program,1,1,0,no_program,HIBA: nincs EXE állomány!,-1,\r\n"
-              "missing_program,2,1,0,not_judged,,-1,\r\n"
-              "missing_program,3,1,0,not_judged,,-1,\r\n"
-              "wrong_set,1,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99\r\n"
-              "wrong_set,2,1,0,wrong_answer,HIBA: A megoldás hibás,27,1.48\r\n"
-              "wrong_set,3,1,0,wrong_answer,HIBA: A megoldás hibás,36,1.98\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+              "correct,1,1,1,correct,HELYES,18,0.99,\r\n"
+              "correct,2,1,1,correct,HELYES,27,1.48,\r\n"
+              "correct,3,1,1,correct,HELYES,36,1.98,\r\n"
+              "missing_output,1,1,1,correct,HELYES,18,0.99,\r\n"
+              "missing_output,2,1,1,correct,HELYES,27,1.48,\r\n"
+              "missing_output,3,1,0,no_output,HIBA: Nincs output állomány,36,1.98,\r\n"
+              "time_limit,1,1,1,correct,HELYES,18,0.99,\r\n"
+              "time_limit,2,1,0,time_limit,HIBA: Időlimit túllépés,40,2.20,\r\n"
+              "time_limit,3,1,1,correct,HELYES,36,1.98,\r\n"
+              "format_error,1,1,0,format_error,HIBA: Output formátum hiba,18,0.99,\r\n"
+              "format_error,2,1,0,format_error,HIBA: Output formátum hiba,27,1.48,\r\n"
+              "format_error,3,1,1,correct,HELYES,36,1.98,\r\n"
+              "repeated,1,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99,\r\n"
+              "repeated,2,1,1,correct,HELYES,27,1.48,\r\n"
+              "repeated,3,1,0,wrong_answer,HIBA: A megoldás hibás,36,1.98,\r\n"
+              "too_many,1,1,0,too_many_numbers,HIBA: Több számot írt ki,18,0.99,\r\n"
+              "too_many,2,1,0,too_many_numbers,HIBA: Több számot írt ki,27,1.48,\r\n"
+              "too_many,3,1,1,correct,HELYES,36,1.98,\r\n"
+              "missing_program,1,1,0,no_program,HIBA: nincs EXE állomány!,-1,,\r\n"
+              "missing_program,2,1,0,not_judged,,-1,,\r\n"
+              "missing_program,3,1,0,not_judged,,-1,,\r\n"
+              "wrong_set,1,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99,\r\n"
+              "wrong_set,2,1,0,wrong_answer,HIBA: A megoldás hibás,27,1.48,\r\n"
+              "wrong_set,3,1,0,wrong_answer,HIBA: A megoldás hibás,36,1.98,\r\n");
 }
 
 struct TextCase {
@@ -215,19 +215,19 @@ TEST(Verdicts, EveryVerdictInTheCsv) {
     Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("all", EveryVerdict)});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
-              "all,1,1,1,correct,HELYES,1,0.05\r\n"
-              "all,2,1,0,wrong_answer,HIBA: A megoldás hibás,2,0.11\r\n"
-              "all,3,1,0,format_error,HIBA: Output formátum hiba,3,0.16\r\n"
-              "all,4,1,0,too_many_numbers,HIBA: Több számot írt ki,4,0.22\r\n"
-              "all,5,1,0,time_limit,HIBA: Időlimit túllépés,5,0.27\r\n"
-              "all,6,1,0,no_output,HIBA: Nincs output állomány,6,0.33\r\n"
-              "all,7,1,0,no_program,HIBA: nincs EXE állomány!,7,0.38\r\n"
-              "all,8,1,0,test_error_time_file,TEST ERROR: Time file not found,8,0.44\r\n"
-              "all,9,1,0,test_error_input,TEST ERROR: Test input not found,-1,\r\n"
-              "all,10,1,0,test_error_expected_output,TEST ERROR: Test output not found,10,0.55\r\n"
-              "all,11,1,0,not_judged,,11,0.60\r\n"
-              "all,12,1,0,other,\"Hibás, \"\"x\"\"\\x81\",999,\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+              "all,1,1,1,correct,HELYES,1,0.05,\r\n"
+              "all,2,1,0,wrong_answer,HIBA: A megoldás hibás,2,0.11,\r\n"
+              "all,3,1,0,format_error,HIBA: Output formátum hiba,3,0.16,\r\n"
+              "all,4,1,0,too_many_numbers,HIBA: Több számot írt ki,4,0.22,\r\n"
+              "all,5,1,0,time_limit,HIBA: Időlimit túllépés,5,0.27,\r\n"
+              "all,6,1,0,no_output,HIBA: Nincs output állomány,6,0.33,\r\n"
+              "all,7,1,0,no_program,HIBA: nincs EXE állomány!,7,0.38,\r\n"
+              "all,8,1,0,test_error_time_file,TEST ERROR: Time file not found,8,0.44,\r\n"
+              "all,9,1,0,test_error_input,TEST ERROR: Test input not found,-1,,\r\n"
+              "all,10,1,0,test_error_expected_output,TEST ERROR: Test output not found,10,0.55,\r\n"
+              "all,11,1,0,not_judged,,11,0.60,\r\n"
+              "all,12,1,0,other,\"Hibás, \"\"x\"\"\\x81\",999,,\r\n");
 }
 
 // Equal totals go by name in byte order and share their rank; names with
@@ -259,10 +259,10 @@ TEST(Order, CsvQuotesNamesAndEscapesTheirOtherBytes) {
     Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("Kiss, \"Anna\"", one),
             dir.Contestant("Kov\xE1" "cs", one), dir.Contestant("Kovács Éva", one)});
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
-              "\"Kiss, \"\"Anna\"\"\",1,1,1,correct,HELYES,0,0.00\r\n"
-              "Kovács Éva,1,1,1,correct,HELYES,0,0.00\r\n"
-              "Kov\\xE1cs,1,1,1,correct,HELYES,0,0.00\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+              "\"Kiss, \"\"Anna\"\"\",1,1,1,correct,HELYES,0,0.00,\r\n"
+              "Kovács Éva,1,1,1,correct,HELYES,0,0.00,\r\n"
+              "Kov\\xE1cs,1,1,1,correct,HELYES,0,0.00,\r\n");
 }
 
 // A bad contestant gets a row that says what is wrong; the good one beside
@@ -339,9 +339,9 @@ TEST(BadFiles, CsvLineOfAFileNotRead) {
     Result result = Report({"ABC", "--csv", dir.Path("r.csv"), dir.Contestant("cut", "  1\r\n")});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
               "cut,,,,not_read,\"ABC.grd line 1: not a times line (each time followed by one blank), and no line "
-              "follows it\",,\r\n");
+              "follows it\",,,\r\n");
 }
 
 TEST(BadFiles, TextOfAFileNotRead) {
@@ -365,10 +365,43 @@ TEST(Layouts, TasksWithoutTestsOrRows) {
               "   1 norows     - -      0     2.47\n" +
                   Legend);
     EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
-              "contestant,test,row,score,verdict,message,ticks,seconds\r\n"
-              "none,,,0,no_tests,,,\r\n"
-              "norows,1,,0,not_judged,,18,0.99\r\n"
-              "norows,2,,0,not_judged,,27,1.48\r\n");
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+              "none,,,0,no_tests,,,,\r\n"
+              "norows,1,,0,not_judged,,18,0.99,\r\n"
+              "norows,2,,0,not_judged,,27,1.48,\r\n");
+}
+
+// The record of the runs beside a grade file marks each test's CSV line at
+// its end (crashed, memory, time, or empty), on every row of a test, and
+// changes no score or verdict: a record that says a correct test was ended
+// at the time limit still leaves it correct. A contestant without a record
+// and a record that is not run-contest's leave the column empty.
+TEST(Layouts, RunMarksInTheCsv) {
+    TempDir dir;
+    const std::string grade = "  1  0  1  0\r\n  1  0  0  0\r\n 1.1 HELYES\r\n 1.2 HELYES\r\n 2.1 HIBA: A megold\xE1s hib\xA0s\r\n"
+                              " 2.2 HIBA: A megold\xE1s hib\xA0s\r\n 3.1 HELYES\r\n 3.2 HIBA: A megold\xE1s hib\xA0s\r\n"
+                              " 4.1 HIBA: Id\xF5limit t\xFAll\xE9p\xE9s\r\n 4.2 HIBA: Id\xF5limit t\xFAll\xE9p\xE9s\r\n18 18 18 999 \r\n";
+    const std::string marked = dir.Contestant("marked", grade);
+    dir.Put("marked/ABC.run",
+            "run-contest record 1\n1 end=exit:0 limit=time\n2 end=signal:11 limit=-\n3 end=exit:1 limit=memory\n"
+            "4 end=exit:0 limit=-\n");
+    const std::string stranger = dir.Contestant("stranger", "  1\r\n 1.1 HELYES\r\n18 \r\n");
+    dir.Put("stranger/ABC.run", "not a record\n1 end=signal:11 limit=time\n");
+    const std::string plain = dir.Contestant("plain", "  1\r\n 1.1 HELYES\r\n18 \r\n");
+    Result result = Report({"ABC", "--csv", dir.Path("r.csv"), marked, stranger, plain});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(ReadBytes(dir.Path("r.csv")),
+              "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n"
+              "marked,1,1,1,correct,HELYES,18,0.99,time\r\n"
+              "marked,1,2,1,correct,HELYES,18,0.99,time\r\n"
+              "marked,2,1,0,wrong_answer,HIBA: A megoldás hibás,18,0.99,crashed\r\n"
+              "marked,2,2,0,wrong_answer,HIBA: A megoldás hibás,18,0.99,crashed\r\n"
+              "marked,3,1,1,correct,HELYES,18,0.99,memory\r\n"
+              "marked,3,2,0,wrong_answer,HIBA: A megoldás hibás,18,0.99,memory\r\n"
+              "marked,4,1,0,time_limit,HIBA: Időlimit túllépés,999,,\r\n"
+              "marked,4,2,0,time_limit,HIBA: Időlimit túllépés,999,,\r\n"
+              "plain,1,1,1,correct,HELYES,18,0.99,\r\n"
+              "stranger,1,1,1,correct,HELYES,18,0.99,\r\n");
 }
 
 TEST(DirectoryArguments, NameIsTheLastPathPart) {

@@ -302,6 +302,16 @@ TEST(RunContestShards, FourShardsThroughParallelAsOneRun) {
     EXPECT_EQ(Files(one).size(), 10u * 6);
 }
 
+// The end of the CSV line that begins with start, from its last field's
+// separator; "(no line)" when no line begins so.
+std::string CsvLineEnd(const std::string &csv, const std::string &start) {
+    const std::size_t at = csv.compare(0, start.size(), start) == 0 ? 0 : csv.find("\n" + start);
+    if (at == std::string::npos) return "(no line)";
+    const std::size_t end = csv.find("\r\n", at);
+    if (end == std::string::npos) return "(no line)";
+    return csv.substr(csv.rfind(',', end), end + 2 - csv.rfind(',', end));
+}
+
 // ---- The road: run, then grade ---------------------------------------------------------
 
 TEST(RunContestRoad, RunThenGradeContest) {
@@ -329,12 +339,23 @@ TEST(RunContestRoad, TableMarksRunsFromTheRecord) {
     PutProgram(c, "c_slow", "MARK", "endless_loop");
     PutProgram(c, "d_hog", "MARK", "memory_hog");
     ASSERT_EQ(RunRunContest({"--task=" + c.Tests("MARK"), "--memory=64", "-C", c.Contestants()}).Status, 0);
-    const Ran graded = RunProgram(GRADE_CONTEST_BINARY, {"--task=" + c.Tests("MARK"), "-C", c.Contestants()});
-    EXPECT_NE(graded.Out.find("\n   1 a_right    +       1"), std::string::npos) << graded.Out;
+    ASSERT_EQ(mkdir((c.Root() + "/results").c_str(), 0755), 0);
+    const Ran graded = RunProgram(GRADE_CONTEST_BINARY, {"--task=" + c.Tests("MARK"), "--csv=" + c.Root() + "/results",
+                                                         "--json=" + c.Root() + "/results.json", "-C", c.Contestants()});
+    EXPECT_NE(graded.Out.find("\n   1 a_right    +       1"), std::string::npos) << graded.Out << graded.Err;
     EXPECT_NE(graded.Out.find("\n   2 b_crash    Wc      0"), std::string::npos) << graded.Out;
     EXPECT_NE(graded.Out.find("\n   2 c_slow     Tt      0"), std::string::npos) << graded.Out;
     EXPECT_NE(graded.Out.find("\n   2 d_hog      Wm      0"), std::string::npos) << graded.Out;
     EXPECT_NE(graded.Out.find("  t  the run was ended at the time limit"), std::string::npos) << graded.Out;
+    // The CSV's last column and the JSON's run field say the same.
+    const std::string csv = Read(c.Root() + "/results/MARK.csv");
+    EXPECT_EQ(CsvLineEnd(csv, "a_right,1,1,1,correct,"), ",\r\n") << csv;
+    EXPECT_EQ(CsvLineEnd(csv, "b_crash,1,1,0,"), ",crashed\r\n") << csv;
+    EXPECT_EQ(CsvLineEnd(csv, "c_slow,1,1,0,time_limit,"), ",time\r\n") << csv;
+    EXPECT_EQ(CsvLineEnd(csv, "d_hog,1,1,0,"), ",memory\r\n") << csv;
+    const std::string json = Read(c.Root() + "/results.json");
+    for (const char *run : {"\"run\":null", "\"run\":\"crashed\"", "\"run\":\"time\"", "\"run\":\"memory\""})
+        EXPECT_NE(json.find(run), std::string::npos) << run << "\n" << json;
 }
 
 // A planted record marks, but earns nothing: the score and the verdict are
@@ -346,8 +367,12 @@ TEST(RunContestRoad, PlantedRecordOnlyAnnotates) {
     ASSERT_EQ(RunRunContest({"--task=" + c.Tests("PLNT"), c.Contestant("x")}).Status, 0);
     c.PutWork("x", "PLNT.ki1", CrLf({"9 9 9"}));
     c.PutWork("x", "PLNT.run", "run-contest record 1\n1 end=exit:0 cpu_ms=1 wall_ms=1 memory_kib=1 limit=time ticks=1 stderr=\n");
-    const Ran graded = RunProgram(GRADE_CONTEST_BINARY, {"--task=" + c.Tests("PLNT"), c.Contestant("x")});
+    ASSERT_EQ(mkdir((c.Root() + "/results").c_str(), 0755), 0);
+    const Ran graded = RunProgram(GRADE_CONTEST_BINARY,
+                                  {"--task=" + c.Tests("PLNT"), "--csv=" + c.Root() + "/results", c.Contestant("x")});
     EXPECT_NE(graded.Out.find("\n   1 x          Wt      0"), std::string::npos) << graded.Out;
+    const std::string csv = Read(c.Root() + "/results/PLNT.csv");
+    EXPECT_EQ(CsvLineEnd(csv, "x,1,1,0,wrong_answer,HIBA: A megold\xC3\xA1s hib\xC3\xA1s,"), ",time\r\n") << csv;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Judged = CrLf({"  1", " 1.1 HELYES", "18 "});
-const std::string CsvHeader = "contestant,test,row,score,verdict,message,ticks,seconds\r\n";
+const std::string CsvHeader = "contestant,test,row,score,verdict,message,ticks,seconds,run\r\n";
 
 // A contestant directory below the sandbox's work directory, with its
 // folders, holding a grade file.
@@ -105,7 +105,7 @@ TEST_P(ReportProgramNames, CsvOnStandardOutputShowsTheDirectorysLastPart) {
 
     ASSERT_FALSE(end.TimedOut);
     EXPECT_EQ(end.Run.ExitStatus, 0);
-    EXPECT_EQ(end.Run.StdOut, CsvHeader + c.Shown + ",1,1,1,correct,HELYES,18,0.99\r\n");
+    EXPECT_EQ(end.Run.StdOut, CsvHeader + c.Shown + ",1,1,1,correct,HELYES,18,0.99,\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportProgram, ReportProgramNames, ::testing::ValuesIn(NameCases),
@@ -123,8 +123,8 @@ TEST(ReportProgram, SameLastPartsTellApartByTheirFolders) {
 
     ASSERT_FALSE(end.TimedOut);
     EXPECT_EQ(end.Run.ExitStatus, 0);
-    EXPECT_EQ(end.Run.StdOut, CsvHeader + "room1/al,1,1,1,correct,HELYES,18,0.99\r\n" +
-                                  "room2/al,1,1,0,wrong_answer,HIBA: A megold\xC3\xA1s hib\xC3\xA1s,18,0.99\r\n");
+    EXPECT_EQ(end.Run.StdOut, CsvHeader + "room1/al,1,1,1,correct,HELYES,18,0.99,\r\n" +
+                                  "room2/al,1,1,0,wrong_answer,HIBA: A megold\xC3\xA1s hib\xC3\xA1s,18,0.99,\r\n");
 }
 
 // A read that fails is a failed read, not the end of the file (which would
@@ -245,8 +245,8 @@ TEST(ReportProgram, CsvFileIsByteForByte) {
     EXPECT_EQ(end.Run.ExitStatus, 0);
     EXPECT_EQ(end.Run.StdOut.substr(0, 32), "Task ABC: 2 contestants, 2 tests");
     EXPECT_EQ(box.ReadWorkFile(csv),
-              CsvHeader + "al,1,1,1,correct,HELYES,18,0.99\r\n" + "wt-\xC5\x91,1,1,1,correct,HELYES,18,0.99\r\n" +
-                  "wt-\xC5\x91,2,1,0,time_limit,HIBA: Id\xC5\x91limit t\xC3\xBAll\xC3\xA9p\xC3\xA9s,999,\r\n");
+              CsvHeader + "al,1,1,1,correct,HELYES,18,0.99,\r\n" + "wt-\xC5\x91,1,1,1,correct,HELYES,18,0.99,\r\n" +
+                  "wt-\xC5\x91,2,1,0,time_limit,HIBA: Id\xC5\x91limit t\xC3\xBAll\xC3\xA9p\xC3\xA9s,999,,\r\n");
     EXPECT_EQ(NamesIn(box.WorkDir() + "/out"), std::set<std::string>{"eredm\xC3\xA9ny-\xC5\x91.csv"});
 }
 
@@ -264,7 +264,7 @@ TEST(ReportProgram, CsvAndThenItsDirectoryAreSynced) {
                                     SyncTrace, log, 60),
               0);
 
-    EXPECT_EQ(box.ReadWorkFile("out/results.csv"), CsvHeader + "al,1,1,1,correct,HELYES,18,0.99\r\n");
+    EXPECT_EQ(box.ReadWorkFile("out/results.csv"), CsvHeader + "al,1,1,1,correct,HELYES,18,0.99,\r\n");
     const std::vector<std::string> files = SyncedFiles(log);
     const std::string temporary = box.WorkDir() + "/out/results.csv.";
     const auto file =
