@@ -17,9 +17,11 @@ enum class Takes { Task, Contestants, List, List0, Jobs };
 // The names of the shared options that take a value.
 const std::map<std::string, Takes> &CommonValueOptions() {
     static const std::map<std::string, Takes> names = {
-        {"-t", Takes::Task}, {"--task", Takes::Task},   {"-C", Takes::Contestants}, {"--contestants", Takes::Contestants},
-        {"-l", Takes::List}, {"--list", Takes::List},   {"-0", Takes::List0},       {"--list0", Takes::List0},
-        {"-j", Takes::Jobs}, {"--jobs", Takes::Jobs}};
+        {"-t", Takes::Task},        {"--task", Takes::Task},
+        {"-C", Takes::Contestants}, {"--contestants", Takes::Contestants},
+        {"-l", Takes::List},        {"--list", Takes::List},
+        {"-0", Takes::List0},       {"--list0", Takes::List0},
+        {"-j", Takes::Jobs},        {"--jobs", Takes::Jobs}};
     return names;
 }
 
@@ -39,7 +41,8 @@ std::string TakeCommonValue(Takes what, const std::string &name, const std::stri
     case Takes::List:
     case Takes::List0:
         if (!ReadDirectoryList(value, what == Takes::List ? '\n' : '\0', options.Directories, error)) return error;
-        if (options.Directories.size() == directoriesBefore) options.EmptySource = name + " " + value + " names no directory";
+        if (options.Directories.size() == directoriesBefore)
+            options.EmptySource = name + " " + value + " names no directory";
         break;
     case Takes::Jobs:
         if (!ParseCount(value, 4096, options.Jobs))
