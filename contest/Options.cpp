@@ -1,12 +1,9 @@
 #include "contest/Options.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <map>
 
-#include "contest/Layout.h"
+#include "contest/CommandLine.h"
 
 namespace contest {
 
@@ -48,21 +45,6 @@ const char Usage[] =
 
 namespace {
 
-// The processors this process may run on.
-int ProcessorCount() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
-}
-
-// A whole positive number of at most limit.
-bool ParseCount(const std::string &text, int limit, int &value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    value = std::atoi(text.c_str());
-    return value >= 1 && value <= limit;
-}
-
 // Seconds: digits with an optional fraction, above 0, at most a day.
 bool ParseSeconds(const std::string &text, double &value) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
@@ -72,38 +54,21 @@ bool ParseSeconds(const std::string &text, double &value) {
     return value > 0 && value <= 86400;
 }
 
-// The options that take a value, by every name they answer to.
-enum class Takes { Task, Contestants, List, List0, Jobs, Timeout, Csv, Json, Html, Reference };
-// The names of the options that take a value.
+// grade-contest's own options that take a value, by every name they answer to.
+enum class Takes { Timeout, Csv, Json, Html, Reference };
+// The names of grade-contest's own options that take a value.
 const std::map<std::string, Takes> &ValueOptions() {
-    static const std::map<std::string, Takes> names = {
-        {"-t", Takes::Task},     {"--task", Takes::Task},   {"-C", Takes::Contestants}, {"--contestants", Takes::Contestants},
-        {"-l", Takes::List},     {"--list", Takes::List},   {"-0", Takes::List0},       {"--list0", Takes::List0},
-        {"-j", Takes::Jobs},     {"--jobs", Takes::Jobs},   {"--timeout", Takes::Timeout}, {"--csv", Takes::Csv},
-        {"--json", Takes::Json}, {"--html", Takes::Html}, {"--reference", Takes::Reference}};
+    static const std::map<std::string, Takes> names = {{"--timeout", Takes::Timeout},
+                                                       {"--csv", Takes::Csv},
+                                                       {"--json", Takes::Json},
+                                                       {"--html", Takes::Html},
+                                                       {"--reference", Takes::Reference}};
     return names;
 }
 
 // Takes one option's value; returns a complaint or an empty text.
 std::string TakeValue(Takes what, const std::string &name, const std::string &value, Options &options) {
-    std::string error;
-    const std::size_t directoriesBefore = options.Directories.size();
     switch (what) {
-    case Takes::Task: options.Tasks.push_back(value); break;
-    case Takes::Contestants:
-        if (!ListSubdirectories(value, options.Directories, error)) return error;
-        if (options.Directories.size() == directoriesBefore)
-            options.EmptySource = name + " " + value +
-                                  " holds no contestant directory (links and names beginning with a dot are left out)";
-        break;
-    case Takes::List:
-    case Takes::List0:
-        if (!ReadDirectoryList(value, what == Takes::List ? '\n' : '\0', options.Directories, error)) return error;
-        if (options.Directories.size() == directoriesBefore) options.EmptySource = name + " " + value + " names no directory";
-        break;
-    case Takes::Jobs:
-        if (!ParseCount(value, 4096, options.Jobs)) return name + " takes a number of checkers from 1 to 4096";
-        break;
     case Takes::Timeout:
         if (!ParseSeconds(value, options.TimeoutSeconds)) return name + " takes seconds above 0, at most 86400";
         options.Timeout = value;
@@ -125,59 +90,27 @@ std::string TakeValue(Takes what, const std::string &name, const std::string &va
     return "";
 }
 
+// grade-contest's own options, as the shared parsing asks about them.
+ToolOptions OwnOptions(Options &options) {
+    ToolOptions tool;
+    tool.TakeFlag = [&options](const std::string &argument) {
+        if (argument != "--check" && argument != "--lf-ok") return false;
+        (argument == "--check" ? options.Check : options.LfOk) = true;
+        return true;
+    };
+    tool.TakesValue = [](const std::string &name) { return ValueOptions().count(name) > 0; };
+    tool.TakeValue = [&options](const std::string &name, const std::string &value) {
+        return TakeValue(ValueOptions().at(name), name, value, options);
+    };
+    tool.JobsAre = "checkers";
+    return tool;
+}
+
 }  // namespace
 
 std::string ParseArguments(const std::vector<std::string> &arguments, Options &options) {
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (optionsEnd || argument.size() < 2 || argument[0] != '-') {
-            options.Directories.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (argument == "-h" || argument == "--help") {
-            options.Help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            options.Version = true;
-            continue;
-        }
-        if (argument == "--check" || argument == "--lf-ok") {
-            (argument == "--check" ? options.Check : options.LfOk) = true;
-            continue;
-        }
-        // --name=value, --name value, -x value, -xvalue.
-        std::string name = argument, value;
-        bool hasValue = false;
-        if (argument.compare(0, 2, "--") == 0) {
-            std::size_t equals = argument.find('=');
-            if (equals != std::string::npos) {
-                name = argument.substr(0, equals);
-                value = argument.substr(equals + 1);
-                hasValue = true;
-            }
-        } else if (argument.size() > 2) {
-            name = argument.substr(0, 2);
-            value = argument.substr(2);
-            hasValue = true;
-        }
-        auto known = ValueOptions().find(name);
-        if (known == ValueOptions().end()) return "unknown option " + name;
-        if (!hasValue) {
-            if (i + 1 == arguments.size()) return name + " needs a value";
-            value = arguments[++i];
-        }
-        if (value.empty()) return name + " needs a value";
-        std::string complaint = TakeValue(known->second, name, value, options);
-        if (!complaint.empty()) return complaint;
-    }
-    if (options.Help || options.Version) return "";
-    if (options.Tasks.empty()) return "no task given (--task=TESTDIR)";
+    std::string complaint = ParseCommandLine(arguments, OwnOptions(options), options);
+    if (!complaint.empty() || options.Help || options.Version) return complaint;
     if (options.Check) {
         if (!options.Directories.empty())
             return "--check takes no contestant directory (--reference=DIR names a reference solution's)";

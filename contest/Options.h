@@ -6,27 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "contest/CommandLine.h"
+
 namespace contest {
 
-// The command line as taken. Tasks and Directories are as given, Directories
-// with those of -C and the lists added in order; Jobs is filled in (one per
-// processor) when not given; Timeout keeps the seconds as the user wrote
-// them, for the rows' "killed after N s".
-struct Options {
-    std::vector<std::string> Tasks;
-    std::vector<std::string> Directories;
-    int Jobs = 0;
+// The command line as taken: the options both tools take (CommandLine.h),
+// Jobs filled in (one per processor) when not given, and grade-contest's own.
+// Timeout keeps the seconds as the user wrote them, for the rows' "killed
+// after N s".
+struct Options : CommonOptions {
     std::string Timeout = "60";
     double TimeoutSeconds = 60;
     std::optional<std::string> Csv;
     std::optional<std::string> Json;
     std::optional<std::string> Html;
     std::optional<std::string> Reference;
-    std::string EmptySource;  // the complaint of a -C or list that named no directory
     bool Check = false;
     bool LfOk = false;
-    bool Help = false;
-    bool Version = false;
 };
 
 // The usage text, as --help prints it and a usage error follows it.

@@ -1,12 +1,8 @@
 #include "runner/Options.h"
 
-#include <sched.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <map>
 
-#include "contest/Layout.h"
+#include "contest/CommandLine.h"
 
 namespace runner {
 
@@ -43,20 +39,7 @@ const char Usage[] =
 
 namespace {
 
-// The processors this process may run on.
-int ProcessorCount() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
-    long online = sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
-}
-
-// A whole positive number of at most limit.
-bool ParseCount(const std::string &text, int limit, int &value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    value = std::atoi(text.c_str());
-    return value >= 1 && value <= limit;
-}
+using contest::ParseCount;
 
 // A file name in the working directory: no slash, not . or .., no NUL.
 bool PlainName(const std::string &name) {
@@ -64,15 +47,10 @@ bool PlainName(const std::string &name) {
            name.find('\0') == std::string::npos;
 }
 
-enum class Takes { Task, Contestants, List, List0, Jobs, Time, Memory, Output, Processes, InputName, OutputName, Shard };
+enum class Takes { Time, Memory, Output, Processes, InputName, OutputName, Shard };
 const std::map<std::string, Takes> &ValueOptions() {
     static const std::map<std::string, Takes> names = {
-        {"-t", Takes::Task},           {"--task", Takes::Task},
-        {"-C", Takes::Contestants},    {"--contestants", Takes::Contestants},
-        {"-l", Takes::List},           {"--list", Takes::List},
-        {"-0", Takes::List0},          {"--list0", Takes::List0},
-        {"-j", Takes::Jobs},           {"--jobs", Takes::Jobs},
-        {"--time", Takes::Time},       {"--memory", Takes::Memory},
+        {"--time", Takes::Time},           {"--memory", Takes::Memory},
         {"--output-limit", Takes::Output}, {"--processes", Takes::Processes},
         {"--input-name", Takes::InputName}, {"--output-name", Takes::OutputName},
         {"--shard", Takes::Shard}};
@@ -80,20 +58,8 @@ const std::map<std::string, Takes> &ValueOptions() {
 }
 
 std::string TakeValue(Takes what, const std::string &name, const std::string &value, Options &options) {
-    std::string error;
     int number = 0;
     switch (what) {
-    case Takes::Task: options.Tasks.push_back(value); break;
-    case Takes::Contestants:
-        if (!contest::ListSubdirectories(value, options.Directories, error)) return error;
-        break;
-    case Takes::List:
-    case Takes::List0:
-        if (!contest::ReadDirectoryList(value, what == Takes::List ? '\n' : '\0', options.Directories, error)) return error;
-        break;
-    case Takes::Jobs:
-        if (!ParseCount(value, 4096, options.Jobs)) return name + " takes a number of programs from 1 to 4096";
-        break;
     case Takes::Time:
         if (value != "cpu" && value != "wall") return name + " takes cpu or wall";
         options.WallTime = value == "wall";
@@ -125,60 +91,29 @@ std::string TakeValue(Takes what, const std::string &name, const std::string &va
     return "";
 }
 
+// run-contest's own options, as the shared parsing asks about them.
+contest::ToolOptions OwnOptions(Options &options) {
+    contest::ToolOptions tool;
+    tool.TakeFlag = [&options](const std::string &argument) {
+        if (argument != "--no-sandbox") return false;
+        options.NoSandbox = true;
+        return true;
+    };
+    tool.TakesValue = [](const std::string &name) { return ValueOptions().count(name) > 0; };
+    tool.TakeValue = [&options](const std::string &name, const std::string &value) {
+        return TakeValue(ValueOptions().at(name), name, value, options);
+    };
+    tool.JobsAre = "programs";
+    return tool;
+}
+
 }  // namespace
 
 std::string ParseArguments(const std::vector<std::string> &arguments, Options &options) {
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (optionsEnd || argument.size() < 2 || argument[0] != '-') {
-            options.Directories.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (argument == "-h" || argument == "--help") {
-            options.Help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            options.Version = true;
-            continue;
-        }
-        if (argument == "--no-sandbox") {
-            options.NoSandbox = true;
-            continue;
-        }
-        std::string name = argument, value;
-        bool hasValue = false;
-        if (argument.compare(0, 2, "--") == 0) {
-            std::size_t equals = argument.find('=');
-            if (equals != std::string::npos) {
-                name = argument.substr(0, equals);
-                value = argument.substr(equals + 1);
-                hasValue = true;
-            }
-        } else if (argument.size() > 2) {
-            name = argument.substr(0, 2);
-            value = argument.substr(2);
-            hasValue = true;
-        }
-        auto known = ValueOptions().find(name);
-        if (known == ValueOptions().end()) return "unknown option " + name;
-        if (!hasValue) {
-            if (i + 1 == arguments.size()) return name + " needs a value";
-            value = arguments[++i];
-        }
-        if (value.empty()) return name + " needs a value";
-        std::string complaint = TakeValue(known->second, name, value, options);
-        if (!complaint.empty()) return complaint;
-    }
-    if (options.Help || options.Version) return "";
-    if (options.Tasks.empty()) return "no task given (--task=TESTDIR)";
+    std::string complaint = contest::ParseCommandLine(arguments, OwnOptions(options), options);
+    if (!complaint.empty() || options.Help || options.Version) return complaint;
     if (options.Directories.empty()) return "no contestant directory given";
-    if (options.Jobs == 0) options.Jobs = ProcessorCount();
+    if (options.Jobs == 0) options.Jobs = contest::ProcessorCount();
     return "";
 }
 

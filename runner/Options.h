@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "contest/CommandLine.h"
 #include "runner/Execution.h"
 
 namespace runner {
 
-struct Options {
-    std::vector<std::string> Tasks;
-    std::vector<std::string> Directories;
-    int Jobs = 0;
+// The options both tools take (contest/CommandLine.h), Jobs filled in (one
+// per processor) when not given, and run-contest's own.
+struct Options : contest::CommonOptions {
     bool WallTime = false;
     std::uint64_t MemoryMib = 256;
     std::uint64_t OutputMib = 64;
@@ -22,8 +22,6 @@ struct Options {
     bool NoSandbox = false;
     int Shard = 1;
     int Shards = 1;
-    bool Help = false;
-    bool Version = false;
 };
 
 // The help text.

@@ -1,16 +1,6 @@
 #include "runner/Progress.h"
 
-#include <cstdio>
-
 namespace runner {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-}  // namespace
 
 const char *KindName(Kind kind) {
     switch (kind) {
@@ -30,50 +20,17 @@ const char *KindName(Kind kind) {
 
 bool IsFailure(Kind kind) { return kind == Kind::BadProgram || kind == Kind::NotRun; }
 
-std::string Duration(double seconds) {
-    char text[32];
-    if (seconds < 60) {
-        std::snprintf(text, sizeof text, "%.1f s", seconds);
-    } else {
-        long whole = static_cast<long>(seconds + 0.5);
-        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    }
-    return text;
-}
-
-Progress::Progress(std::ostream &err, bool terminal, std::size_t total) : err_(err), terminal_(terminal), total_(total) {}
-
-std::string Progress::Status() const {
-    std::string text = std::to_string(done_) + "/" + std::to_string(total_) + " runs";
-    if (done_ > 0 && done_ < total_) {
-        const double elapsed = SecondsSince(start_);
-        text += ", " + Duration(elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_)) + " left";
-    }
-    return text;
-}
-
-void Progress::Clear() {
-    if (drawn_) err_ << "\r\033[K";
-    drawn_ = false;
-}
-
-void Progress::Draw() {
-    err_ << "\r\033[K" << Status() << std::flush;
-    drawn_ = true;
-    lastDraw_ = Clock::now();
-}
+Progress::Progress(std::ostream &err, bool terminal, std::size_t total)
+    : err_(err), line_(err, terminal, total, "run-contest", [] { return std::string(); }) {}
 
 void Progress::Line(const std::string &text) {
     std::lock_guard<std::mutex> hold(lock_);
-    Clear();
-    err_ << text << '\n';
-    if (terminal_) Draw();
-    else err_.flush();
+    line_.Line(text);
 }
 
 void Progress::Count(Kind kind, std::size_t runs) {
     std::lock_guard<std::mutex> hold(lock_);
-    done_ += runs;
+    line_.Count(runs);
     byKind_[static_cast<int>(kind)] += runs;
 }
 
@@ -87,22 +44,13 @@ std::size_t Progress::Failed() const {
 
 void Progress::Tick() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (terminal_) {
-        if (Clock::now() - lastDraw_ >= std::chrono::milliseconds(250)) Draw();
-        return;
-    }
-    if (total_ >= 10 && done_ < total_ && done_ * 10 >= nextTenth_ * total_) {
-        err_ << "run-contest: " << Status() << '\n' << std::flush;
-        while (done_ * 10 >= nextTenth_ * total_) ++nextTenth_;
-    }
+    line_.Tick();
 }
 
 void Progress::Summary(std::size_t tasks, std::size_t contestants, bool interrupted, const std::string &how) {
     std::lock_guard<std::mutex> hold(lock_);
-    Clear();
-    err_ << "run-contest: " << (interrupted ? "interrupted after " : "") << done_ << " of " << total_ << " runs ("
-         << tasks << (tasks == 1 ? " task, " : " tasks, ") << contestants
-         << (contestants == 1 ? " contestant" : " contestants") << ") in " << Duration(SecondsSince(start_));
+    line_.Clear();
+    err_ << line_.SummaryHead(tasks, contestants, interrupted);
     const char *separator = ": ";
     for (int kind = 0; kind < Kinds; ++kind) {
         if (byKind_[kind] == 0) continue;

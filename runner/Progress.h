@@ -1,16 +1,17 @@
 // What run-contest tells the organiser while it runs, on standard error:
 // the log lines of runs that did not simply end (the contestant's directory,
-// the task and the test in front), a progress line (redrawn in place on a
-// terminal, a plain line at each tenth of the runs otherwise) and the
-// summary, the runs counted by how they ended. Safe to call from several
-// threads.
+// the task and the test in front), a progress line (contest/ProgressLine.h:
+// redrawn in place on a terminal, a plain line at each tenth of the runs
+// otherwise) and the summary, the runs counted by how they ended. Safe to
+// call from several threads.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <ostream>
 #include <string>
+
+#include "contest/ProgressLine.h"
 
 namespace runner {
 
@@ -45,23 +46,10 @@ public:
     std::size_t Failed() const;
 
 private:
-    std::string Status() const;
-    void Draw();
-    void Clear();
-
     mutable std::mutex lock_;
     std::ostream &err_;
-    bool terminal_;
-    std::size_t total_;
-    std::size_t done_ = 0;
     std::size_t byKind_[Kinds] = {};
-    std::size_t nextTenth_ = 1;
-    bool drawn_ = false;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point lastDraw_{};
+    contest::ProgressLine line_;
 };
-
-// Seconds as "12.3 s" below a minute, "4:05" above.
-std::string Duration(double seconds);
 
 }  // namespace runner

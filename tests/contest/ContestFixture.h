@@ -1,7 +1,7 @@
 // End-to-end support for grade-contest: a throw-away contest on disk (test
 // directories holding a copy of the built checker, or a fake checker script,
 // under a task's name; contestants' directories) and a run of the built
-// grade-contest with its output, error output and end.
+// grade-contest (or another program) with its output, error output and end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ inline std::vector<std::string> Leftovers(const std::string &directory) {
     return found;
 }
 
-// What a run of grade-contest gave.
+// What a run of a program gave.
 struct Ran {
     int Status = -1;
     int Signal = 0;
@@ -76,11 +76,14 @@ struct Ran {
     double Seconds = 0;
 };
 
-// Runs grade-contest with arguments. interruptWhen, when given, is asked
-// every 10 ms and SIGINT is sent once it says yes. A run still going after
-// deadline seconds is killed and fails the test.
-inline Ran RunGradeContest(const std::vector<std::string> &arguments, const std::function<bool()> &interruptWhen = {},
-                           double deadline = 120, bool closeOutput = false) {
+// Runs a program with arguments. interruptWhen, when given, is asked every
+// 10 ms and SIGINT is sent once it says yes. A run still going after
+// deadline seconds is killed and fails the test. environment, when given,
+// replaces the environment; closeOutput closes the reading end of its
+// standard output at once.
+inline Ran RunProgram(const std::string &binary, const std::vector<std::string> &arguments,
+                      const std::function<bool()> &interruptWhen = {}, double deadline = 120,
+                      const std::vector<std::string> &environment = {}, bool closeOutput = false) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
     const auto start = std::chrono::steady_clock::now();
@@ -94,12 +97,17 @@ inline Ran RunGradeContest(const std::vector<std::string> &arguments, const std:
         close(err[1]);
         signal(SIGPIPE, SIG_DFL);
         signal(SIGINT, SIG_DFL);
-        std::vector<std::string> words{GRADE_CONTEST_BINARY};
+        std::vector<std::string> words{binary};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char *> argv;
         for (std::string &word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        execv(GRADE_CONTEST_BINARY, argv.data());
+        std::vector<std::string> env = environment;
+        std::vector<char *> envp;
+        for (std::string &word : env) envp.push_back(word.data());
+        envp.push_back(nullptr);
+        if (environment.empty()) execv(binary.c_str(), argv.data());
+        else execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
@@ -132,7 +140,7 @@ inline Ran RunGradeContest(const std::vector<std::string> &arguments, const std:
         }
         if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(deadline)) {
             kill(pid, SIGKILL);
-            ADD_FAILURE() << "grade-contest still running after " << deadline << " s";
+            ADD_FAILURE() << fs::path(binary).filename().string() << " still running after " << deadline << " s";
             break;
         }
     }
@@ -144,6 +152,12 @@ inline Ran RunGradeContest(const std::vector<std::string> &arguments, const std:
     if (WIFEXITED(status)) ran.Status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) ran.Signal = WTERMSIG(status);
     return ran;
+}
+
+// Runs grade-contest with arguments, as RunProgram runs a program.
+inline Ran RunGradeContest(const std::vector<std::string> &arguments, const std::function<bool()> &interruptWhen = {},
+                           double deadline = 120, bool closeOutput = false) {
+    return RunProgram(GRADE_CONTEST_BINARY, arguments, interruptWhen, deadline, {}, closeOutput);
 }
 
 // A contest on disk: <root>/tests/<task>/ and <root>/contestants/<name>/,
