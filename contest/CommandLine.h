@@ -46,6 +46,13 @@ std::string ParseCommandLine(const std::vector<std::string> &arguments, const To
 // The processors this process may run on.
 int ProcessorCount();
 
+// Gives each standard descriptor that the caller left closed /dev/null,
+// read only, before anything else is opened: otherwise the first pipe or
+// file opened would take its number, and the tables or the log would go into
+// it unseen (a contestant's output among them); a write to it now fails, as
+// the closed output's would. Both tools call it first thing.
+void FillClosedStandardDescriptors();
+
 // A whole positive number of at most limit.
 bool ParseCount(const std::string &text, int limit, int &value);
 
