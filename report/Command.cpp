@@ -7,6 +7,7 @@
 #include <sstream>
 #include <streambuf>
 
+#include "report/BlockBuffer.h"
 #include "report/ContestFile.h"
 #include "report/Contestants.h"
 #include "report/DisplayText.h"
@@ -194,29 +195,15 @@ std::string KindWords(fs::file_type type) {
 
 // Hands what is written to a Replacement in blocks, so that a large CSV is
 // never held whole in memory.
-class ReplacementBuffer : public std::streambuf {
+class ReplacementBuffer : public BlockBuffer {
 public:
-    explicit ReplacementBuffer(host::Replacement &file) : file_(file) { setp(block_, block_ + sizeof block_); }
+    explicit ReplacementBuffer(host::Replacement &file) : file_(file) {}
 
 protected:
-    int_type overflow(int_type c) override {
-        if (!Drain()) return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return Drain() ? 0 : -1; }
+    bool Hand(const char *bytes, std::size_t size) override { return file_.Write(bytes, size); }
 
 private:
-    bool Drain() {
-        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-        setp(block_, block_ + sizeof block_);
-        return size == 0 || file_.Write(block_, size);
-    }
     host::Replacement &file_;
-    char block_[1 << 16];
 };
 
 // Complains on standard error; returns the status to exit with.

@@ -4,6 +4,7 @@
 // bytes in its own code page, gets the UTF-8 as wide text (WriteConsoleW).
 #include <string>
 
+#include "report/BlockBuffer.h"
 #include "report/Host.h"
 #include "report/HostWindows.h"
 
@@ -55,35 +56,23 @@ bool WriteAllText(HANDLE handle, const std::string &utf8) {
 
 // A stream buffer over one of the process's standard handles, taken when it
 // is first written. A missing handle fails every write.
-class StandardBuffer : public std::streambuf {
+class StandardBuffer : public BlockBuffer {
 public:
-    explicit StandardBuffer(DWORD which) : which_(which) { setp(block_, block_ + sizeof block_); }
+    explicit StandardBuffer(DWORD which) : which_(which) {}
 
 protected:
-    int_type overflow(int_type c) override {
-        if (!Drain()) return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override { return Drain() ? 0 : -1; }
-
-private:
-    bool Drain() {
-        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-        setp(block_, block_ + sizeof block_);
-        if (size == 0) return true;
+    bool Hand(const char *bytes, std::size_t size) override {
         if (!opened_) Open();
         if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return false;
-        if (!console_) return WriteAllBytes(handle_, block_, size);
-        carried_.append(block_, size);
+        if (!console_) return WriteAllBytes(handle_, bytes, size);
+        carried_.append(bytes, size);
         const std::size_t keep = IncompleteTail(carried_);
         const bool written = WriteAllText(handle_, carried_.substr(0, carried_.size() - keep));
         carried_.erase(0, carried_.size() - keep);
         return written;
     }
+
+private:
     void Open() {
         opened_ = true;
         handle_ = GetStdHandle(which_);
@@ -97,7 +86,6 @@ private:
     HANDLE handle_ = nullptr;
     bool console_ = false;
     std::string carried_;  // a console's incomplete last letter
-    char block_[1 << 16];
 };
 
 }  // namespace
