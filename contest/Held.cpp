@@ -17,9 +17,9 @@ std::string LockedWords(const ContestantDir &directory) {
            " is locked by another grading (a grade-contest over it still runs)";
 }
 
-// Opens the directory resolved and checks that it is the one named; the
-// descriptor, or -1 with the row's words in problem.
-int OpenChecked(const ContestantDir &directory, std::string &problem) {
+}  // namespace
+
+int OpenContestantDirectory(const ContestantDir &directory, std::string &problem) {
     int fd = -1;
     struct stat info {};
     int failure = host::OpenDirectory(directory.Resolved, fd);
@@ -34,8 +34,6 @@ int OpenChecked(const ContestantDir &directory, std::string &problem) {
     return -1;
 }
 
-}  // namespace
-
 HeldDirectories::~HeldDirectories() {
     for (int fd : fds_) host::Close(fd);
 }
@@ -45,7 +43,7 @@ std::string HeldDirectories::Check(std::vector<ContestantDir> &contestants) {
     for (ContestantDir &contestant : contestants) {
         if (!contestant.Problem.empty()) continue;
         std::string problem;
-        const int fd = OpenChecked(contestant, problem);
+        const int fd = OpenContestantDirectory(contestant, problem);
         if (fd < 0) {
             contestant.Problem = problem;
             contestant.Resolved.clear();
@@ -61,7 +59,7 @@ std::string HeldDirectories::Check(std::vector<ContestantDir> &contestants) {
 
 int HeldDirectories::Take(std::size_t contestant, const ContestantDir &directory, std::string &problem) {
     if (fds_[contestant] >= 0) return fds_[contestant];
-    const int fd = OpenChecked(directory, problem);
+    const int fd = OpenContestantDirectory(directory, problem);
     if (fd < 0) return -1;
     const int failure = host::LockNoWait(fd);
     if (failure != 0) {

@@ -20,6 +20,13 @@
 
 namespace contest {
 
+// Opens the contestant's directory as resolved, its last part not a link,
+// and checks that it is the very directory the list resolved (device and
+// inode); the descriptor, or -1 with the row's words in problem ("no such
+// directory", "replaced since it was named", ...). run-contest reaches every
+// file of a contestant's task through it too.
+int OpenContestantDirectory(const ContestantDir &directory, std::string &problem);
+
 class HeldDirectories {
 public:
     HeldDirectories() = default;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "contest/Held.h"
 #include "contest/Layout.h"
 #include "report/CheckerContract.h"
 #include "report/Messages.h"
@@ -226,9 +227,10 @@ private:
             progress_.Count(Kind::NotRun, tests);
             return;
         }
-        const int directoryFd = open(contestant.Resolved.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        std::string problem;
+        const int directoryFd = contest::OpenContestantDirectory(contestant, problem);
         if (directoryFd < 0) {
-            progress_.Line(Prefix(contestant, task) + "the directory cannot be opened: " + std::strerror(errno));
+            progress_.Line(Prefix(contestant, task) + problem);
             progress_.Count(Kind::NotRun, tests);
             return;
         }

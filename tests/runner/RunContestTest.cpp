@@ -211,6 +211,35 @@ TEST(RunContestFiles, RecordKeepsStandardError) {
     EXPECT_NE(c.ReadWork("x", "ERR.run").find("stderr=to stderr\\x0A\n"), std::string::npos);
 }
 
+// A folder on the way to a contestant's directory replaced, after start-up,
+// by a link to the folder of another contestant's of the same name: the
+// contestant's runs neither read nor write the other directory, and its row
+// says so.
+TEST(RunContestFiles, DirectoryReplacedOnItsWayReachesNoOtherDirectory) {
+    ContestDir c;
+    AddRunTask(c, "SWAP", "2", {CrLf({"5 3 0"}), CrLf({"5 3 0"}), CrLf({"5 3 0"})});
+    PutProgram(c, "a", "SWAP", "cpu_half_second");
+    PutProgram(c, "room/b", "SWAP", "echo_answer");
+    fs::create_directories(c.Contestant("other/b"));
+    const auto start = std::chrono::steady_clock::now();
+    bool swapped = false;
+    // While a's runs take their half seconds, room is renamed and a link to
+    // other takes its name; the callback never interrupts.
+    const Ran ran =
+        RunRunContest({"--task=" + c.Tests("SWAP"), "-j", "1", c.Contestant("a"), c.Contestant("room/b")}, [&] {
+            if (!swapped && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300)) {
+                fs::rename(c.Contestant("room"), c.Contestant("room.moved"));
+                fs::create_directory_symlink(c.Contestant("other"), c.Contestant("room"));
+                swapped = true;
+            }
+            return false;
+        });
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(ran.Status, 1) << ran.Err;
+    EXPECT_NE(ran.Err.find(c.Contestant("room/b") + " SWAP: replaced since it was named"), std::string::npos) << ran.Err;
+    EXPECT_TRUE(fs::is_empty(c.Contestant("other/b")));
+}
+
 // ---- Setup ------------------------------------------------------------------------
 
 TEST(RunContestSetup, WithoutBwrapRefusesNamingThePackage) {
